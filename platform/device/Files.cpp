@@ -1,0 +1,135 @@
+#include "platform/device/Files.h"
+
+#include "platform/device/SafePath.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace gs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+FileResult refused(std::string_view path) {
+    return {"path \"" + std::string(path) + "\" is not a relative path inside the data folder"};
+}
+
+FileResult fromErrorCode(const std::error_code& ec) {
+    if (!ec) return {};
+    return {ec.message()};
+}
+
+FileResult ensureParent(const fs::path& file) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    return fromErrorCode(ec);
+}
+
+}  // namespace
+
+Files::Files(fs::path root) : rootFolder(std::move(root)) {}
+
+std::optional<fs::path> Files::resolve(std::string_view path) const {
+    auto relative = safeRelativePath(path);
+    if (!relative) return std::nullopt;
+    return rootFolder / *relative;
+}
+
+TextResult Files::readText(std::string_view path) const {
+    auto file = resolve(path);
+    if (!file) return {std::nullopt, refused(path).error};
+    std::error_code ec;
+    if (!fs::is_regular_file(*file, ec)) {
+        if (fs::exists(*file, ec)) return {std::nullopt, "not a regular file"};
+        return {};
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return {std::nullopt, std::strerror(errno)};
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return {std::nullopt, "read error"};
+    return {std::move(text).str(), {}};
+}
+
+FileResult Files::writeText(std::string_view path, std::string_view content) const {
+    auto file = resolve(path);
+    if (!file) return refused(path);
+    if (auto made = ensureParent(*file); !made) return made;
+    fs::path temporary = *file;
+    temporary += ".tmp-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return {std::strerror(errno)};
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return {"write error"};
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, *file, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+    }
+    return fromErrorCode(ec);
+}
+
+FileResult Files::appendText(std::string_view path, std::string_view content) const {
+    auto file = resolve(path);
+    if (!file) return refused(path);
+    if (auto made = ensureParent(*file); !made) return made;
+    std::ofstream out(*file, std::ios::binary | std::ios::app);
+    if (!out) return {std::strerror(errno)};
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.flush();
+    if (!out) return {"write error"};
+    return {};
+}
+
+FileResult Files::createDirectories(std::string_view path) const {
+    auto dir = resolve(path);
+    if (!dir) return refused(path);
+    std::error_code ec;
+    fs::create_directories(*dir, ec);
+    return fromErrorCode(ec);
+}
+
+FileResult Files::remove(std::string_view path) const {
+    auto file = resolve(path);
+    if (!file) return refused(path);
+    std::error_code ec;
+    fs::remove(*file, ec);
+    return fromErrorCode(ec);
+}
+
+bool Files::exists(std::string_view path) const {
+    auto file = resolve(path);
+    if (!file) return false;
+    std::error_code ec;
+    return fs::exists(*file, ec);
+}
+
+fs::path Files::platformDataFolder() {
+    // A relative XDG_DATA_HOME is invalid by the base-directory rules and is ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return fs::path(xdg) / "gunsight";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    }
+    if (!home || home[0] != '/') return fs::current_path() / ".gunsight";
+    return fs::path(home) / ".local" / "share" / "gunsight";
+}
+
+}  // namespace gs

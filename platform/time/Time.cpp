@@ -1,0 +1,56 @@
+#include "platform/time/Time.h"
+
+#include "platform/core/Trace.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gs {
+
+namespace {
+Clock* running = nullptr;
+}
+
+Clock::Clock() : previous(running) { running = this; }
+Clock::~Clock() {
+    if (running == this) running = previous;
+}
+
+Clock& Clock::current() {
+    // Code that reads the time outside a running engine (tools, plain unit tests) sees a
+    // clock standing at zero rather than crashing.
+    static Clock idle;
+    return running ? *running : idle;
+}
+
+int Clock::beginFrame(double realSeconds) {
+    realSeconds = std::max(0.0, realSeconds);
+    realtime += realSeconds;
+    unscaledDelta = std::min(realSeconds, kMaxDeltaTime);
+    unscaled += unscaledDelta;
+    gameDelta = unscaledDelta * scale;
+    gameTime += gameDelta;
+    ++frames;
+    accumulator += gameDelta;
+    // Half a microsecond of slack keeps 0.02 s frames from losing a step to rounding.
+    int steps = static_cast<int>(std::floor((accumulator + 5e-7) / kFixedDeltaTime));
+    accumulator -= steps * kFixedDeltaTime;
+    if (accumulator < 0) accumulator = 0;
+    return steps;
+}
+
+void Clock::beginPhysicsStep() {
+    fixedClock += kFixedDeltaTime;
+    inPhysicsStep = true;
+}
+
+void Clock::endPhysicsStep() { inPhysicsStep = false; }
+
+void Clock::setTimeScale(float s) {
+    s = std::max(0.0f, s);
+    if (s == scale) return;
+    scale = s;
+    trace::record("timescale", {{"value", s}});
+}
+
+}  // namespace gs

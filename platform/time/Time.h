@@ -1,0 +1,71 @@
+#pragma once
+
+// The game's clocks. The host advances them once per frame; game code reads them through the
+// static accessors. Scaled game time stops at time scale 0, unscaled and real time do not.
+
+#include <cstdint>
+
+namespace gs {
+
+class Clock {
+public:
+    static constexpr double kFixedDeltaTime = 0.02;
+    // One frame never counts for more than this, so a stall (a breakpoint, a slow load) does
+    // not make the game leap or run a burst of physics steps.
+    static constexpr double kMaxDeltaTime = 1.0 / 3.0;
+
+    Clock();
+    ~Clock();
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
+
+    static Clock& current();
+
+    // Starts a frame that took `realSeconds` of real time since the previous one; returns
+    // how many physics steps the accumulated scaled time now owes.
+    int beginFrame(double realSeconds);
+    // Brackets one physics step: inside it, time reads the step's time and delta the step.
+    void beginPhysicsStep();
+    void endPhysicsStep();
+
+    double time() const { return inPhysicsStep ? fixedClock : gameTime; }
+    double deltaTime() const { return inPhysicsStep ? kFixedDeltaTime : gameDelta; }
+    double unscaledTime() const { return unscaled; }
+    double unscaledDeltaTime() const { return unscaledDelta; }
+    double realtimeSinceStartup() const { return realtime; }
+    // Game time of the physics steps taken so far.
+    double fixedTime() const { return fixedClock; }
+    float timeScale() const { return scale; }
+    void setTimeScale(float s);
+    int64_t frameCount() const { return frames; }
+    int targetFrameRate() const { return targetFps; }
+    void setTargetFrameRate(int fps) { targetFps = fps; }
+
+private:
+    double gameTime = 0, gameDelta = 0;
+    double unscaled = 0, unscaledDelta = 0;
+    double realtime = 0;
+    double fixedClock = 0, accumulator = 0;
+    bool inPhysicsStep = false;
+    float scale = 1;
+    int64_t frames = 0;
+    int targetFps = -1;
+    Clock* previous = nullptr;
+};
+
+// Game code's view of the running clock.
+struct Time {
+    static double time() { return Clock::current().time(); }
+    static double deltaTime() { return Clock::current().deltaTime(); }
+    static double unscaledTime() { return Clock::current().unscaledTime(); }
+    static double unscaledDeltaTime() { return Clock::current().unscaledDeltaTime(); }
+    static double realtimeSinceStartup() { return Clock::current().realtimeSinceStartup(); }
+    static double fixedDeltaTime() { return Clock::kFixedDeltaTime; }
+    static float timeScale() { return Clock::current().timeScale(); }
+    static void setTimeScale(float s) { Clock::current().setTimeScale(s); }
+    static int64_t frameCount() { return Clock::current().frameCount(); }
+    static int targetFrameRate() { return Clock::current().targetFrameRate(); }
+    static void setTargetFrameRate(int fps) { Clock::current().setTargetFrameRate(fps); }
+};
+
+}  // namespace gs
