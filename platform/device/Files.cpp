@@ -23,7 +23,8 @@ FileResult refused(std::string_view path) {
 }
 
 FileResult fromErrorCode(const std::error_code& ec) {
-    if (!ec) return {};
+    if (!ec)
+        return {};
     return {ec.message()};
 }
 
@@ -39,35 +40,43 @@ Files::Files(fs::path root) : rootFolder(std::move(root)) {}
 
 std::optional<fs::path> Files::resolve(std::string_view path) const {
     auto relative = safeRelativePath(path);
-    if (!relative) return std::nullopt;
+    if (!relative)
+        return std::nullopt;
     return rootFolder / *relative;
 }
 
 TextResult Files::readText(std::string_view path) const {
     auto file = resolve(path);
-    if (!file) return {std::nullopt, refused(path).error};
+    if (!file)
+        return {std::nullopt, refused(path).error};
     std::error_code ec;
     if (!fs::is_regular_file(*file, ec)) {
-        if (fs::exists(*file, ec)) return {std::nullopt, "not a regular file"};
+        if (fs::exists(*file, ec))
+            return {std::nullopt, "not a regular file"};
         return {};
     }
     std::ifstream in(*file, std::ios::binary);
-    if (!in) return {std::nullopt, std::strerror(errno)};
+    if (!in)
+        return {std::nullopt, std::strerror(errno)};
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) return {std::nullopt, "read error"};
+    if (in.bad())
+        return {std::nullopt, "read error"};
     return {std::move(text).str(), {}};
 }
 
 FileResult Files::writeText(std::string_view path, std::string_view content) const {
     auto file = resolve(path);
-    if (!file) return refused(path);
-    if (auto made = ensureParent(*file); !made) return made;
+    if (!file)
+        return refused(path);
+    if (auto made = ensureParent(*file); !made)
+        return made;
     fs::path temporary = *file;
     temporary += ".tmp-" + std::to_string(::getpid());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return {std::strerror(errno)};
+        if (!out)
+            return {std::strerror(errno)};
         out.write(content.data(), static_cast<std::streamsize>(content.size()));
         out.flush();
         if (!out) {
@@ -87,19 +96,24 @@ FileResult Files::writeText(std::string_view path, std::string_view content) con
 
 FileResult Files::appendText(std::string_view path, std::string_view content) const {
     auto file = resolve(path);
-    if (!file) return refused(path);
-    if (auto made = ensureParent(*file); !made) return made;
+    if (!file)
+        return refused(path);
+    if (auto made = ensureParent(*file); !made)
+        return made;
     std::ofstream out(*file, std::ios::binary | std::ios::app);
-    if (!out) return {std::strerror(errno)};
+    if (!out)
+        return {std::strerror(errno)};
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     out.flush();
-    if (!out) return {"write error"};
+    if (!out)
+        return {"write error"};
     return {};
 }
 
 FileResult Files::createDirectories(std::string_view path) const {
     auto dir = resolve(path);
-    if (!dir) return refused(path);
+    if (!dir)
+        return refused(path);
     std::error_code ec;
     fs::create_directories(*dir, ec);
     return fromErrorCode(ec);
@@ -107,7 +121,8 @@ FileResult Files::createDirectories(std::string_view path) const {
 
 FileResult Files::remove(std::string_view path) const {
     auto file = resolve(path);
-    if (!file) return refused(path);
+    if (!file)
+        return refused(path);
     std::error_code ec;
     fs::remove(*file, ec);
     return fromErrorCode(ec);
@@ -115,7 +130,8 @@ FileResult Files::remove(std::string_view path) const {
 
 bool Files::exists(std::string_view path) const {
     auto file = resolve(path);
-    if (!file) return false;
+    if (!file)
+        return false;
     std::error_code ec;
     return fs::exists(*file, ec);
 }
@@ -126,9 +142,11 @@ fs::path Files::platformDataFolder() {
         return fs::path(xdg) / "gunsight";
     const char* home = std::getenv("HOME");
     if (!home || home[0] != '/') {
-        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+            home = pw->pw_dir;
     }
-    if (!home || home[0] != '/') return fs::current_path() / ".gunsight";
+    if (!home || home[0] != '/')
+        return fs::current_path() / ".gunsight";
     return fs::path(home) / ".local" / "share" / "gunsight";
 }
 

@@ -1,0 +1,31 @@
+// A separate program that changes a settings store, so tests can check what one game process
+// sees of another's writes while it holds the same file open.
+// Usage: store_writer FILE (set-int KEY N | set-string KEY TEXT | delete KEY | delete-all)...
+
+#include "platform/device/KeyValueStore.h"
+
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return 2;
+    gs::KeyValueStore store(argv[1]);
+    for (int i = 2; i < argc; ++i) {
+        std::string op = argv[i];
+        bool ok = false;
+        if (op == "set-int" && i + 2 < argc) {
+            ok = store.setInt(argv[i + 1], std::stoi(argv[i + 2]));
+            i += 2;
+        } else if (op == "set-string" && i + 2 < argc) {
+            ok = store.setString(argv[i + 1], argv[i + 2]);
+            i += 2;
+        } else if (op == "delete" && i + 1 < argc) {
+            ok = store.deleteKey(argv[++i]);
+        } else if (op == "delete-all") {
+            ok = store.deleteAll();
+        }
+        if (!ok)
+            return 1;
+    }
+    return 0;
+}
