@@ -1,5 +1,6 @@
 #include "platform/app/Engine.h"
 
+#include "platform/core/Input.h"
 #include "platform/core/Random.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ Engine::Engine(Config config)
       objects(std::make_unique<World>()),
       previous(running) {
     Random::seed(config.seed);
+    Input::reset();
     running = this;
 }
 
@@ -58,8 +60,7 @@ void Engine::frame(double realSeconds) {
     World& w = *objects;
     w.setTime(clocks->time());
 
-    backThisFrame = backPending;
-    backPending = false;
+    Input::beginFrame();
     for (FrameSystem* s : systems) s->input();
 
     if (steps > 0) {

@@ -55,10 +55,6 @@ public:
     void setFocused(bool focused);
     bool paused() const { return isPaused; }
 
-    // The back key (Esc, Android back) was pressed in this frame.
-    bool backKeyDown() const { return backThisFrame; }
-    void pressBackKey() { backPending = true; }
-
     // Physics steps run in the last frame; tests and benchmarks read it.
     int lastPhysicsSteps() const { return stepsLastFrame; }
 
@@ -72,8 +68,6 @@ private:
     Engine* previous = nullptr;
     bool isPaused = false;
     bool isFocused = true;
-    bool backPending = false;
-    bool backThisFrame = false;
     int stepsLastFrame = 0;
 };
 

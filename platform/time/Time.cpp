@@ -12,6 +12,7 @@ Clock* running = nullptr;
 }
 
 Clock::Clock() : previous(running) { running = this; }
+Clock::Clock(IdleTag) {}
 Clock::~Clock() {
     if (running == this) running = previous;
 }
@@ -19,8 +20,9 @@ Clock::~Clock() {
 Clock& Clock::current() {
     // Code that reads the time outside a running engine (tools, plain unit tests) sees a
     // clock standing at zero rather than crashing.
-    static Clock idle;
-    return running ? *running : idle;
+    if (running) return *running;
+    static Clock idle{IdleTag{}};
+    return idle;
 }
 
 int Clock::beginFrame(double realSeconds) {

@@ -42,6 +42,10 @@ public:
     void setTargetFrameRate(int fps) { targetFps = fps; }
 
 private:
+    struct IdleTag {};
+    // The clock seen when no engine runs; it never becomes the running one.
+    explicit Clock(IdleTag);
+
     double gameTime = 0, gameDelta = 0;
     double unscaled = 0, unscaledDelta = 0;
     double realtime = 0;

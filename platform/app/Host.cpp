@@ -1,0 +1,150 @@
+#include "platform/app/Host.h"
+
+#include "platform/app/InputScript.h"
+#include "platform/app/TraceRecorder.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <regex>
+
+namespace gs {
+
+std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode) {
+    HostOptions o;
+    CLI::App app{"Gunsight: arcade air combat"};
+    app.require_subcommand(0, 1);
+    std::string screen;
+
+    auto addCommon = [&](CLI::App& cmd) {
+        cmd.add_option("--scene", o.scene, "start in this scene instead of the splash scene");
+        cmd.add_option("--data-dir", o.dataDir, "folder for settings and files");
+        cmd.add_option("--screen", screen, "screen size WxH in pixels");
+        cmd.add_option("--dpi", o.dpi, "display density in dots per inch");
+        cmd.add_option("--language", o.language, "system language, e.g. English");
+        cmd.add_option("--device-model", o.deviceModel, "device model name");
+        cmd.add_option("--app-version", o.appVersion, "application version");
+        cmd.add_option("--seed", o.seed, "random seed");
+    };
+    addCommon(app);
+    CLI::App* sim = app.add_subcommand("sim", "run the game headless and deterministic");
+    addCommon(*sim);
+    sim->add_option("--seconds", o.seconds, "simulated game time to run")->check(CLI::NonNegativeNumber);
+    sim->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
+    sim->add_option("--input", o.inputPath, "input script");
+    sim->add_option("--trace", o.tracePath, "write the run trace to this file");
+    sim->add_flag("--autopilot", o.autopilot, "play by itself");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitCode = app.exit(e);
+        if (exitCode == 0) return std::nullopt;
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (sim->parsed()) o.mode = "sim";
+    if (!screen.empty()) {
+        std::smatch m;
+        if (!std::regex_match(screen, m, std::regex(R"((\d{1,5})x(\d{1,5}))")) ||
+            std::stoi(m[1]) == 0 || std::stoi(m[2]) == 0) {
+            std::fprintf(stderr, "--screen: expected WxH, for example 1280x720\n");
+            exitCode = 2;
+            return std::nullopt;
+        }
+        o.screenWidth = std::stoi(m[1]);
+        o.screenHeight = std::stoi(m[2]);
+    }
+    exitCode = 0;
+    return o;
+}
+
+int runSimulation(const HostOptions& options, const GameSetup& setup) {
+    // The script is checked whole before anything runs, so a typo never half-plays a run.
+    InputScript script;
+    if (options.inputPath) {
+        InputScriptError err;
+        auto parsed = InputScript::load(*options.inputPath, err);
+        if (!parsed) {
+            std::fprintf(stderr, "%s:%d: %s\n", options.inputPath->c_str(), err.line,
+                         err.message.c_str());
+            return 2;
+        }
+        script = std::move(*parsed);
+    }
+
+    std::optional<TraceRecorder> trace;
+    if (options.tracePath) {
+        trace.emplace(*options.tracePath);
+        if (!trace->ok()) return 1;
+    }
+
+    {
+        Engine engine(Engine::Config{options.seed});
+        if (setup.start) setup.start(engine, options);
+
+        const double frame = 1.0 / options.fps;
+        // Game time can stand still (time scale 0) for as long as the game wants; real time
+        // bounds the run so a stuck pause cannot hang it.
+        const double realLimit = options.seconds * 4 + 600;
+        size_t next = 0;
+        Clock& clock = engine.clock();
+        while (clock.time() < options.seconds - 1e-9) {
+            if (clock.realtimeSinceStartup() > realLimit) {
+                log::warn("sim stopped: game time stood still");
+                break;
+            }
+            const double frameEnd = clock.unscaledTime() + frame + 1e-9;
+            for (; next < script.events.size() && script.events[next].time <= frameEnd; ++next) {
+                const InputScriptEvent& e = script.events[next];
+                using Verb = InputScriptEvent::Verb;
+                switch (e.verb) {
+                    case Verb::Down:
+                        Input::pushPointer({PointerEvent::Kind::Down, {e.x, e.y}});
+                        break;
+                    case Verb::Drag:
+                        Input::pushPointer({PointerEvent::Kind::Drag, {e.x, e.y}});
+                        break;
+                    case Verb::Up:
+                        Input::pushPointer({PointerEvent::Kind::Up, {e.x, e.y}});
+                        break;
+                    case Verb::Back:
+                        Input::pressBackKey();
+                        break;
+                    case Verb::Click:
+                        Input::pushClick(e.path);
+                        break;
+                    case Verb::Pause:
+                        engine.setPaused(true);
+                        break;
+                    case Verb::Resume:
+                        engine.setPaused(false);
+                        break;
+                    case Verb::Focus:
+                        engine.setFocused(e.focused);
+                        break;
+                }
+            }
+            if (setup.beforeFrame) setup.beforeFrame(engine, options);
+            engine.frame(frame);
+        }
+        if (trace) trace->end(setup.prefsSnapshot ? setup.prefsSnapshot() : nlohmann::json::object());
+    }
+    return 0;
+}
+
+int runHost(int argc, char** argv, const GameSetup& setup) {
+    int exitCode = 0;
+    auto options = parseCommandLine(argc, argv, exitCode);
+    if (!options) return exitCode;
+    if (setup.registerComponents) setup.registerComponents();
+    if (options->mode == "play") {
+        std::fprintf(stderr, "gunsight: no game window in this build yet; running the headless "
+                             "simulation for %.0f seconds instead\n", options->seconds);
+    }
+    return runSimulation(*options, setup);
+}
+
+}  // namespace gs

@@ -1,0 +1,51 @@
+#pragma once
+
+// The `gunsight` command: parses the command line, builds the engine and runs the game in a
+// window or headless (`sim`). The game plugs in through GameSetup; the host knows nothing of it.
+
+#include "platform/app/Engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace gs {
+
+struct HostOptions {
+    std::string mode = "play";  // play | sim
+    std::optional<std::string> scene;
+    double seconds = 30;
+    int fps = 60;
+    uint64_t seed = 0;
+    std::optional<std::string> inputPath;
+    std::optional<std::string> tracePath;
+    std::optional<std::string> dataDir;
+    bool autopilot = false;
+    int screenWidth = 1280, screenHeight = 720;
+    std::optional<float> dpi;
+    std::optional<std::string> language, deviceModel, appVersion;
+};
+
+struct GameSetup {
+    // Registers the game's component types and data-callable methods.
+    std::function<void()> registerComponents;
+    // Runs once the engine exists: installs services and loads the first scene.
+    std::function<void(Engine&, const HostOptions&)> start;
+    // Runs every frame before it, in headless runs (the autopilot plays through it).
+    std::function<void(Engine&, const HostOptions&)> beforeFrame;
+    // The persisted settings for the trace's last line.
+    std::function<nlohmann::json()> prefsSnapshot;
+};
+
+// Parses argv into options; nullopt with `exitCode` set when the run should stop here (help
+// printed, or an error reported).
+std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode);
+
+// Runs the headless, deterministic game loop; returns the process exit code.
+int runSimulation(const HostOptions& options, const GameSetup& setup);
+
+int runHost(int argc, char** argv, const GameSetup& setup);
+
+}  // namespace gs

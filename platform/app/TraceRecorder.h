@@ -1,0 +1,38 @@
+#pragma once
+
+// Writes the run trace: one JSON object a line with the clock fields t (game time), rt (real
+// time) and f (frame) ahead of what the event carries. Log lines join the trace as `log`.
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace spdlog::sinks {
+class sink;
+}
+
+namespace gs {
+
+class TraceRecorder {
+public:
+    // Opens the file; `ok()` tells whether it could.
+    explicit TraceRecorder(const std::string& path);
+    ~TraceRecorder();
+    TraceRecorder(const TraceRecorder&) = delete;
+    TraceRecorder& operator=(const TraceRecorder&) = delete;
+
+    bool ok() const { return out.good(); }
+    void write(std::string_view event, const nlohmann::json& fields);
+    // The last line: the persisted settings as they stand at the end of the run.
+    void end(const nlohmann::json& prefs);
+
+private:
+    std::ofstream out;
+    std::shared_ptr<spdlog::sinks::sink> logSink;
+    bool writing = false;
+};
+
+}  // namespace gs

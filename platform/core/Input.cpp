@@ -1,0 +1,49 @@
+#include "platform/core/Input.h"
+
+namespace gs {
+
+namespace {
+
+struct State {
+    std::vector<PointerEvent> pending, current;
+    std::vector<std::string> pendingClicks, currentClicks;
+    bool backPending = false, backNow = false;
+    Vec2 position;
+    bool held = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+void Input::pushPointer(PointerEvent e) { state().pending.push_back(e); }
+void Input::pushClick(std::string path) { state().pendingClicks.push_back(std::move(path)); }
+void Input::pressBackKey() { state().backPending = true; }
+
+void Input::beginFrame() {
+    State& s = state();
+    s.current.clear();
+    s.current.swap(s.pending);
+    s.currentClicks.clear();
+    s.currentClicks.swap(s.pendingClicks);
+    s.backNow = s.backPending;
+    s.backPending = false;
+    for (const PointerEvent& e : s.current) {
+        s.position = e.position;
+        if (e.kind == PointerEvent::Kind::Down) s.held = true;
+        if (e.kind == PointerEvent::Kind::Up) s.held = false;
+    }
+}
+
+const std::vector<PointerEvent>& Input::pointerEvents() { return state().current; }
+const std::vector<std::string>& Input::clicks() { return state().currentClicks; }
+Vec3 Input::pointerPosition() { return {state().position.x, state().position.y, 0}; }
+bool Input::pointerHeld() { return state().held; }
+bool Input::backKeyDown() { return state().backNow; }
+
+void Input::reset() { state() = State{}; }
+
+}  // namespace gs

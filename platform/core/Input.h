@@ -1,0 +1,42 @@
+#pragma once
+
+// What the player did this frame, as the platform reported it: one pointer (mouse or finger),
+// the back key, and scripted clicks. The host fills it before the input phase; the UI event
+// system drains the pointer events in that phase.
+
+#include "platform/core/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace gs {
+
+struct PointerEvent {
+    enum class Kind { Down, Drag, Up };
+    Kind kind;
+    Vec2 position;  // pixels from the lower-left corner
+};
+
+class Input {
+public:
+    static void pushPointer(PointerEvent e);
+    // A click on a UI object named by its path of names from a scene root.
+    static void pushClick(std::string path);
+    static void pressBackKey();
+
+    // Called by the host at the start of the frame's input phase.
+    static void beginFrame();
+    // The events of this frame, in the order they happened.
+    static const std::vector<PointerEvent>& pointerEvents();
+    static const std::vector<std::string>& clicks();
+
+    // Where the pointer is and whether it is held down, after this frame's events.
+    static Vec3 pointerPosition();
+    static bool pointerHeld();
+    static bool backKeyDown();
+
+    // Clears everything (between tests, or when a new engine starts).
+    static void reset();
+};
+
+}  // namespace gs

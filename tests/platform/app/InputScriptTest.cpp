@@ -1,0 +1,55 @@
+#include "platform/app/InputScript.h"
+
+#include <gtest/gtest.h>
+
+using namespace gs;
+
+TEST(InputScript, ParsesEveryVerbCommentsAndBlankLinesInTimeOrder) {
+    InputScriptError err;
+    auto s = InputScript::parse(
+        "# a run\n"
+        "0.5 down 100 200\n"
+        "\n"
+        "0.6 drag 120.5 210   # steering\n"
+        "0.7 up 120 210\n"
+        "0.2 click Canvas/Start\n"
+        "1 back\n"
+        "2 pause\n"
+        "3 resume\n"
+        "4 focus 0\n",
+        err);
+    ASSERT_TRUE(s) << err.line << ": " << err.message;
+    ASSERT_EQ(s->events.size(), 8u);
+    using V = InputScriptEvent::Verb;
+    EXPECT_EQ(s->events[0].verb, V::Click);
+    EXPECT_EQ(s->events[0].path, "Canvas/Start");
+    EXPECT_EQ(s->events[1].verb, V::Down);
+    EXPECT_FLOAT_EQ(s->events[2].x, 120.5f);
+    EXPECT_EQ(s->events[7].verb, V::Focus);
+    EXPECT_FALSE(s->events[7].focused);
+}
+
+TEST(InputScript, RejectsAMalformedLineWithItsNumber) {
+    struct Case {
+        const char* text;
+        int line;
+    };
+    const Case cases[] = {
+        {"0 down 1\n", 1},
+        {"0 back\nx down 1 2\n", 2},
+        {"0 back\n\n1 jump\n", 3},
+        {"-1 back\n", 1},
+        {"0 focus 2\n", 1},
+        {"0 click\n", 1},
+        {"0 down 1 2 3\n", 1},
+        {"0 pause now\n", 1},
+        {"0\n", 1},
+        {"nan back\n", 1},
+    };
+    for (const Case& c : cases) {
+        InputScriptError err;
+        EXPECT_FALSE(InputScript::parse(c.text, err)) << c.text;
+        EXPECT_EQ(err.line, c.line) << c.text;
+        EXPECT_FALSE(err.message.empty());
+    }
+}

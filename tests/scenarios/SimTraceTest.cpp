@@ -1,0 +1,38 @@
+#include "ScenarioSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace scenario;
+
+TEST(SimTrace, FiveSecondsWriteValidJsonLinesEndingWithEndAndRepeatExactly) {
+    auto dir = tempDir("trace");
+    auto a = dir / "a.jsonl", b = dir / "b.jsonl";
+    std::string common = "sim --seconds 5 --data-dir " + (dir / "data").string() + " --trace ";
+    ASSERT_EQ(run(common + a.string(), dir / "a.log"), 0) << readFile(dir / "a.log");
+    ASSERT_EQ(run(common + b.string(), dir / "b.log"), 0) << readFile(dir / "b.log");
+
+    auto lines = readTrace(a);  // throws on a line that is not JSON
+    ASSERT_FALSE(lines.empty());
+    for (const auto& l : lines) {
+        EXPECT_TRUE(l.contains("t") && l.contains("rt") && l.contains("f") && l.contains("ev"));
+    }
+    EXPECT_EQ(lines.back()["ev"], "end");
+    EXPECT_NEAR(lines.back()["t"].get<double>(), 5.0, 1e-6);
+    EXPECT_EQ(readFile(a), readFile(b));
+}
+
+TEST(SimTrace, MalformedInputScriptStopsBeforeAnythingRunsWithExitCode2) {
+    auto dir = tempDir("badinput");
+    {
+        std::ofstream f(dir / "input.txt");
+        f << "0.5 down 10 10\n1.0 wiggle 3\n";
+    }
+    auto trace = dir / "t.jsonl";
+    int code = run("sim --seconds 2 --input " + (dir / "input.txt").string() + " --trace " +
+                       trace.string(),
+                   dir / "out.log");
+    EXPECT_EQ(code, 2);
+    std::string out = readFile(dir / "out.log");
+    EXPECT_NE(out.find(":2:"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "nothing ran, so no trace was written";
+}
