@@ -1,0 +1,47 @@
+#pragma once
+
+// Small helpers: clock readings, compact numbers, rounding, planar rotation and the angle
+// normalisation that steering and spawn placement apply to engine Euler angles.
+//
+// The local clock readings count from 1970-01-01 00:00:00 taken without a zone, so they are
+// local wall-clock seconds (Unix time moved by the zone offset in force), not Unix time.
+
+#include "platform/core/Math.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gs {
+
+class GameObject;
+
+class Util {
+  public:
+    Util() = delete;
+
+    static int GetCurrentTimeUtc();
+    static int GetCurrentTime();
+    static int GetCurrentTimeInDays();
+    static int64_t GetCurrentTimeInMills();
+    static double GetCurrentTimeInDouble();
+
+    // 12345 -> "12.3K", 2500000 -> "2.5M"; the tenths digit is cut off, never rounded.
+    static std::string formatValue(int value);
+    // Text that is not a 32-bit decimal integer gives "".
+    static std::string formatValue(std::string_view value);
+
+    // Adds 0.5 and truncates: negative values move toward zero (-2.5 -> -2).
+    static int RoundToInt(float value);
+    static float keep2Point(float value);
+
+    // Counter-clockwise in the x-y plane; the result's z is always 0.
+    static Vec3 rotateVector(Vec3 org, float rotateAngle);
+    // Adds the signed angle from fromDir to toDir to the object's local roll.
+    static void rotateObj(GameObject& obj, Vec3 fromDir, Vec3 toDir);
+
+    // Maps [0, 360) into (-180, 180]; only one wrap is removed.
+    static float CheckAngle(float value);
+};
+
+}  // namespace gs
