@@ -22,7 +22,7 @@ struct TextResult {
 };
 
 class Files {
-  public:
+public:
     explicit Files(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return rootFolder; }
@@ -42,7 +42,7 @@ class Files {
     // $XDG_DATA_HOME/gunsight, else ~/.local/share/gunsight.
     static std::filesystem::path platformDataFolder();
 
-  private:
+private:
     std::filesystem::path rootFolder;
 };
 

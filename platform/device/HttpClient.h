@@ -35,7 +35,7 @@ struct HttpResponse {
 };
 
 class HttpClient {
-  public:
+public:
     struct Settings {
         size_t maxBodyBytes = 1024 * 1024;
         std::string userAgent = "gunsight";
@@ -58,7 +58,7 @@ class HttpClient {
     size_t pending() const { return requests.size(); }
     const Settings& settings() const { return config; }
 
-  private:
+private:
     struct Request;
     static size_t collectBody(char* data, size_t size, size_t count, void* user);
     static void finishTransfer(Request& request, int code);

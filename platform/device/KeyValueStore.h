@@ -22,7 +22,7 @@ struct sqlite3_stmt;
 namespace gs {
 
 class KeyValueStore {
-  public:
+public:
     using Value = std::variant<int, std::string>;
 
     // Opens or creates the store. It never fails: a file that is not a valid database is moved
@@ -50,7 +50,7 @@ class KeyValueStore {
     // False when the store fell back to memory and nothing will survive the run.
     bool persistent() const { return onDisk; }
 
-  private:
+private:
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

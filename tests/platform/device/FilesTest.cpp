@@ -1,5 +1,6 @@
 #include "platform/device/Files.h"
 
+#include "tests/platform/device/ScopedEnv.h"
 #include "tests/platform/device/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
-  protected:
+protected:
     test::TempFolder folder;
     fs::path root = folder.path() / "data-root";
     Files files{root};
@@ -85,40 +86,17 @@ TEST_F(FilesTest, PathsThatLeaveTheDataFolderAreRefused) {
     EXPECT_EQ(files.resolve("data/./remote.data"), root / "data" / "remote.data");
 }
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : key(name) {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (previous)
-            setenv(key, previous->c_str(), 1);
-        else
-            unsetenv(key);
-    }
-
-  private:
-    const char* key;
-    std::optional<std::string> previous;
-};
-
 TEST(DataFolderTest, FollowsXdgDataHomeElseTheHomeFolder) {
     {
-        ScopedEnv xdg("XDG_DATA_HOME", "/srv/xdg");
+        test::ScopedEnv xdg("XDG_DATA_HOME", "/srv/xdg");
         EXPECT_EQ(Files::platformDataFolder(), fs::path("/srv/xdg/gunsight"));
     }
-    ScopedEnv home("HOME", "/home/pilot");
+    test::ScopedEnv home("HOME", "/home/pilot");
     {
-        ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
+        test::ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
         EXPECT_EQ(Files::platformDataFolder(), fs::path("/home/pilot/.local/share/gunsight"));
     }
-    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    test::ScopedEnv xdg("XDG_DATA_HOME", nullptr);
     EXPECT_EQ(Files::platformDataFolder(), fs::path("/home/pilot/.local/share/gunsight"));
 }
 

@@ -37,7 +37,7 @@ HttpClient::Callback into(Outcome& o) {
 }
 
 class HttpClientTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         server.routes().Get("/config", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("{\"ads\": false}", "application/json");

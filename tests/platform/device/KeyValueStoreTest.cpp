@@ -50,7 +50,7 @@ int runWriter(std::vector<std::string> args) {
 }
 
 class KeyValueStoreTest : public ::testing::Test {
-  protected:
+protected:
     test::TempFolder folder;
     fs::path file = folder.path() / "prefs.db";
 };

@@ -10,7 +10,7 @@ namespace gs::test {
 
 // A cpp-httplib server on 127.0.0.1 and a free port, standing in for a remote host.
 class LoopbackServer {
-  public:
+public:
     LoopbackServer() { port = server.bind_to_any_port("127.0.0.1"); }
     ~LoopbackServer() {
         server.stop();
@@ -31,7 +31,7 @@ class LoopbackServer {
         return "http://127.0.0.1:" + std::to_string(port) + path;
     }
 
-  private:
+private:
     httplib::Server server;
     int port = 0;
     std::thread thread;

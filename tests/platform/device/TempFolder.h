@@ -8,7 +8,7 @@ namespace gs::test {
 
 // A fresh folder on the real disk, removed with everything in it when the test ends.
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "gunsight-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
@@ -24,7 +24,7 @@ class TempFolder {
 
     const std::filesystem::path& path() const { return folder; }
 
-  private:
+private:
     std::filesystem::path folder;
 };
 

@@ -1,0 +1,45 @@
+#pragma once
+
+// The analytics service the game reports to: level progression and named events with text
+// parameters. Events are appended, one JSON object a line, to a file in the data folder and
+// recorded to the trace as `analytics`. Events reported before `initialize()` are held and
+// written once it runs, so none is lost to start-up order.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace gs {
+
+class Files;
+
+enum class ProgressionStatus { Start, Complete, Fail };
+
+std::string_view progressionStatusName(ProgressionStatus status);
+
+class Analytics {
+public:
+    using Parameters = std::vector<std::pair<std::string, std::string>>;
+
+    explicit Analytics(Files& files, std::string file = "analytics.jsonl");
+
+    void initialize();
+    bool initialized() const { return ready; }
+
+    void progression(ProgressionStatus status, std::string_view name);
+    void event(std::string_view name, const Parameters& parameters);
+
+    const std::string& file() const { return fileName; }
+
+private:
+    void write(std::string line);
+
+    Files& files;
+    std::string fileName;
+    bool ready = false;
+    bool writeFailed = false;
+    std::vector<std::string> held;
+};
+
+}  // namespace gs

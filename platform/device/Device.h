@@ -1,0 +1,69 @@
+#pragma once
+
+// The device facilities of one run, built around one data folder: settings store, files, HTTP,
+// device facts, URL opening, remote settings, analytics and notifications. The host makes one
+// from its options and installs it; game services reach it through `Device::current()`.
+
+#include "platform/device/Analytics.h"
+#include "platform/device/DeviceFacts.h"
+#include "platform/device/Files.h"
+#include "platform/device/HttpClient.h"
+#include "platform/device/KeyValueStore.h"
+#include "platform/device/LocalNotifications.h"
+#include "platform/device/RemoteSettings.h"
+#include "platform/device/UrlOpener.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace gs {
+
+class Device {
+public:
+    struct Options {
+        std::filesystem::path dataFolder;  // empty: the platform's per-user data folder
+        std::string remoteSettingsUrl;     // empty: remote settings come from the file only
+        HttpClient::Settings http;
+        // Headless runs record URLs instead of opening them; unset: decided by the session.
+        std::optional<UrlOpener::Mode> urlMode;
+        // Unset: what this machine reports.
+        std::optional<DeviceFacts> facts;
+    };
+
+    static constexpr const char* storeFile = "prefs.db";
+
+    explicit Device(Options options);
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // The installed device; one with default options is made on first use if none was.
+    static Device& current();
+    static void setCurrent(std::unique_ptr<Device> device);
+
+    const std::filesystem::path& dataFolder() const { return fileAccess.root(); }
+    Files& files() { return fileAccess; }
+    KeyValueStore& store() { return settingsStore; }
+    HttpClient& http() { return httpClient; }
+    DeviceFacts& facts() { return deviceFacts; }
+    UrlOpener& urls() { return urlOpener; }
+    RemoteSettings& remoteSettings() { return remote; }
+    Analytics& analytics() { return analyticsService; }
+    LocalNotifications& notifications() { return localNotifications; }
+
+    // Once a frame: advances HTTP transfers (and what waits on them) and reaps URL openers.
+    void update();
+
+private:
+    Files fileAccess;
+    KeyValueStore settingsStore;
+    HttpClient httpClient;
+    DeviceFacts deviceFacts;
+    UrlOpener urlOpener;
+    RemoteSettings remote;
+    Analytics analyticsService;
+    LocalNotifications localNotifications;
+};
+
+}  // namespace gs

@@ -1,0 +1,151 @@
+#include "platform/device/RemoteSettings.h"
+
+#include "platform/core/Log.h"
+#include "platform/device/Files.h"
+#include "platform/device/HttpClient.h"
+#include "tests/platform/device/LoopbackServer.h"
+#include "tests/platform/device/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace gs {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Refresh {
+    bool updated;
+    bool changed;
+    int status;
+    bool operator==(const Refresh&) const = default;
+};
+
+class RemoteSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.routes().Get("/settings", [this](const httplib::Request&, httplib::Response& res) {
+            res.status = answerStatus;
+            res.set_content(answer, "application/json");
+        });
+        server.start();
+    }
+
+    RemoteSettings make(std::string url = "") {
+        return RemoteSettings(files, http, RemoteSettings::Options{.url = std::move(url)});
+    }
+    void runUntilIdle() {
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (http.pending() > 0 && std::chrono::steady_clock::now() < deadline) {
+            http.poll();
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    test::TempFolder folder;
+    Files files{folder.path()};
+    test::LoopbackServer server;
+    HttpClient http;  // after the server, so its kept-alive connections close first
+    std::string answer = "{\"ads\": false}";
+    int answerStatus = 200;
+};
+
+TEST_F(RemoteSettingsTest, WithoutFileOrServerEveryLookupGivesItsDefault) {
+    auto settings = make();
+    settings.start();
+    EXPECT_TRUE(settings.getBool("ads", true));
+    EXPECT_FALSE(settings.getBool("ads", false));
+    EXPECT_FALSE(settings.refreshing());
+}
+
+TEST_F(RemoteSettingsTest, FileValuesAreUsedAndOnlyBooleansCount) {
+    files.writeText("remote_settings.json", R"({"ads": false, "banner": true, "count": 0,
+                                               "name": "x"})");
+    auto settings = make();
+    settings.start();
+    EXPECT_FALSE(settings.getBool("ads", true));
+    EXPECT_TRUE(settings.getBool("banner", false));
+    EXPECT_TRUE(settings.getBool("count", true));
+    EXPECT_FALSE(settings.getBool("name", false));
+    EXPECT_TRUE(settings.getBool("missing", true));
+}
+
+TEST_F(RemoteSettingsTest, MalformedFileLogsAndGivesDefaults) {
+    const char* bad[] = {"{\"ads\": fal", "[true]", "\"ads\"", ""};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        files.writeText("remote_settings.json", text);
+        log::Capture capture;
+        auto settings = make();
+        settings.start();
+        EXPECT_TRUE(settings.getBool("ads", true));
+        EXPECT_EQ(capture.count("are not a JSON object; keeping the defaults"), 1u);
+    }
+}
+
+TEST_F(RemoteSettingsTest, ServerAnswerReplacesValuesNotifiesAndIsKeptForNextRun) {
+    files.writeText("remote_settings.json", R"({"ads": true})");
+    auto settings = make(server.url("/settings"));
+    std::vector<Refresh> refreshes;
+    settings.addRefreshListener([&](bool updated, bool changed, int status) {
+        refreshes.push_back({updated, changed, status});
+    });
+    settings.start();
+    EXPECT_TRUE(settings.getBool("ads", true));  // the file, until the answer comes
+    EXPECT_TRUE(settings.refreshing());
+    runUntilIdle();
+    EXPECT_FALSE(settings.getBool("ads", true));
+    EXPECT_EQ(refreshes, (std::vector<Refresh>{{true, true, 200}}));
+
+    settings.refresh();
+    runUntilIdle();
+    EXPECT_EQ(refreshes.back(), (Refresh{true, false, 200}));
+
+    auto nextRun = make();
+    nextRun.start();
+    EXPECT_FALSE(nextRun.getBool("ads", true));
+}
+
+TEST_F(RemoteSettingsTest, FailedOrMalformedAnswerKeepsWhatWasThere) {
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"404", 404, "{\"ads\": true}", "Remote settings could not be fetched from"},
+        {"malformed", 200, "<html>oops</html>", "are not a JSON object; keeping the defaults"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.writeText("remote_settings.json", R"({"ads": false})");
+        answerStatus = c.status;
+        answer = c.body;
+        auto settings = make(server.url("/settings"));
+        std::vector<Refresh> refreshes;
+        settings.addRefreshListener([&](bool updated, bool changed, int status) {
+            refreshes.push_back({updated, changed, status});
+        });
+        log::Capture capture;
+        settings.start();
+        runUntilIdle();
+        EXPECT_FALSE(settings.getBool("ads", true));
+        EXPECT_EQ(refreshes, (std::vector<Refresh>{{false, false, c.status}}));
+        EXPECT_EQ(capture.count(c.logLine), 1u);
+        EXPECT_EQ(files.readText("remote_settings.json").text, R"({"ads": false})");
+    }
+}
+
+TEST_F(RemoteSettingsTest, RemovedListenerIsNotTold) {
+    auto settings = make(server.url("/settings"));
+    int told = 0;
+    auto id = settings.addRefreshListener([&](bool, bool, int) { ++told; });
+    settings.removeRefreshListener(id);
+    settings.start();
+    runUntilIdle();
+    EXPECT_EQ(told, 0);
+    EXPECT_FALSE(settings.getBool("ads", true));
+}
+
+}  // namespace
+}  // namespace gs
