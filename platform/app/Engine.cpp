@@ -2,6 +2,9 @@
 
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
+#include "platform/time/RoutineScheduler.h"
+#include "platform/time/TimerService.h"
+#include "platform/tween/TweenService.h"
 
 #include <algorithm>
 
@@ -13,7 +16,11 @@ Engine* running = nullptr;
 
 // The per-frame services; they are built before the world and outlive it, so objects torn
 // down with the world can still cancel the work they own.
-struct Engine::Services {};
+struct Engine::Services {
+    RoutineScheduler routines;
+    TimerService timers;
+    TweenService tweens;
+};
 
 Engine::Engine() : Engine(Config{}) {}
 
@@ -76,6 +83,9 @@ void Engine::frame(double realSeconds) {
 
     w.runPendingStarts();
     w.runUpdate();
+    services->routines.resumeDue();
+    services->tweens.advance();
+    services->timers.advance();
     w.runLateUpdate();
     for (FrameSystem* s : systems) s->afterUpdate();
     for (FrameSystem* s : systems) s->render();
