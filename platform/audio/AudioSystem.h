@@ -1,0 +1,81 @@
+#pragma once
+
+// The sound of one run: the backend, the loaded clips and the playing voices. One-shots of
+// every source share a fixed set of channels (the oldest gives way when all are busy); each
+// source also has a channel of its own for its clip. Positions advance by the time step the
+// frame loop hands to `update`, the same way on every backend.
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioClip.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gs {
+
+class AudioSource;
+
+class AudioSystem {
+public:
+    static constexpr int oneShotChannels = 16;
+
+    struct Options {
+        std::filesystem::path resources;  // empty: $GUNSIGHT_RESOURCES, else ./resources
+        bool headless = false;            // true: the null backend without trying a device
+    };
+
+    // SDL2_mixer when the device opens, else the null backend (with one log line).
+    static std::unique_ptr<AudioSystem> open(Options options);
+    AudioSystem(std::unique_ptr<AudioBackend> backend, std::filesystem::path resources);
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // The installed system; a headless one is made on first use if none was.
+    static AudioSystem& current();
+    static void setCurrent(std::unique_ptr<AudioSystem> system);
+
+    // The clip at a resource path without extension ("Audio/button"), from a .wav file or
+    // else an .ogg one. Null when there is none or it is not audio; each path is looked up once.
+    std::shared_ptr<AudioClip> loadClip(std::string_view path);
+
+    // Advances every voice by `seconds` of real time.
+    void update(double seconds);
+
+    AudioBackend& backend() { return *device; }
+    const std::filesystem::path& resources() const { return resourceRoot; }
+    // One-shots playing now, from all sources.
+    int oneShotsPlaying() const;
+
+private:
+    friend class AudioSource;
+    struct OneShot {
+        AudioSource* owner;
+        std::shared_ptr<AudioClip> clip;
+        double position = 0;
+        float pitch = 1;
+        bool paused = false;
+    };
+
+    int attach(AudioSource& source);
+    void detach(AudioSource& source);
+    void playOneShot(AudioSource& owner, std::shared_ptr<AudioClip> clip, float pitch);
+    void stopOneShots(const AudioSource& owner);
+    void pauseOneShots(const AudioSource& owner, bool paused);
+    bool hasOneShotPlaying(const AudioSource& owner) const;
+
+    std::unique_ptr<AudioBackend> device;
+    std::filesystem::path resourceRoot;
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+    std::vector<AudioSource*> sources;
+    std::vector<int> freeChannels;
+    int nextChannel = oneShotChannels;
+    std::vector<OneShot> slots{oneShotChannels};  // index = channel; null owner = free
+    std::vector<int> slotOrder;                   // busy one-shot channels, oldest first
+};
+
+}  // namespace gs

@@ -1,0 +1,148 @@
+#include "platform/audio/SdlAudioBackend.h"
+
+#include "platform/audio/AudioClip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace gs {
+
+namespace {
+
+struct ChunkDeleter {
+    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+};
+using Chunk = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+
+// A pitched copy owns its sample buffer; Mix_QuickLoad_RAW only points at it.
+struct PitchedChunk {
+    std::vector<Uint8> buffer;
+    Chunk chunk;
+};
+
+class SdlSamples final : public ClipSamples {
+public:
+    explicit SdlSamples(Chunk c) : original(std::move(c)) {}
+    Mix_Chunk* forPitch(float pitch, int frequency, Uint16 format, int channels);
+
+private:
+    Chunk original;
+    std::map<int, PitchedChunk> pitched;  // by pitch in hundredths
+};
+
+Mix_Chunk* SdlSamples::forPitch(float pitch, int frequency, Uint16 format, int channels) {
+    int key = static_cast<int>(std::lround(pitch * 100.0f));
+    if (key == 100)
+        return original.get();
+    if (auto it = pitched.find(key); it != pitched.end())
+        return it->second.chunk.get();
+    // Played at `pitch`, a clip sounds as if recorded at frequency * pitch: convert from that
+    // rate to the device's and the copy plays faster and higher (or slower and lower).
+    int sourceRate = std::max(1, static_cast<int>(std::lround(frequency * key / 100.0)));
+    SDL_AudioStream* stream = SDL_NewAudioStream(format, static_cast<Uint8>(channels), sourceRate,
+                                                 format, static_cast<Uint8>(channels), frequency);
+    if (!stream)
+        return original.get();
+    PitchedChunk copy;
+    if (SDL_AudioStreamPut(stream, original->abuf, static_cast<int>(original->alen)) == 0 &&
+        SDL_AudioStreamFlush(stream) == 0) {
+        copy.buffer.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
+        int got =
+            SDL_AudioStreamGet(stream, copy.buffer.data(), static_cast<int>(copy.buffer.size()));
+        copy.buffer.resize(static_cast<size_t>(std::max(got, 0)));
+    }
+    SDL_FreeAudioStream(stream);
+    if (copy.buffer.empty())
+        return original.get();
+    copy.chunk.reset(
+        Mix_QuickLoad_RAW(copy.buffer.data(), static_cast<Uint32>(copy.buffer.size())));
+    if (!copy.chunk)
+        return original.get();
+    return pitched.emplace(key, std::move(copy)).first->second.chunk.get();
+}
+
+}  // namespace
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    return std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend(frequency, format, channels));
+}
+
+SdlAudioBackend::SdlAudioBackend(int f, unsigned short fmt, int channels)
+    : frequency(f), format(fmt), outputChannels(channels) {
+    allocated = Mix_AllocateChannels(-1);
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+AudioBackend::Decoded SdlAudioBackend::decode(const std::filesystem::path& file) {
+    Chunk chunk(Mix_LoadWAV(file.c_str()));
+    if (!chunk)
+        return {0, nullptr, Mix_GetError()};
+    double frameBytes = SDL_AUDIO_BITSIZE(format) / 8.0 * outputChannels;
+    double length = chunk->alen / frameBytes / frequency;
+    return {length, std::make_unique<SdlSamples>(std::move(chunk)), {}};
+}
+
+void SdlAudioBackend::ensureChannel(int channel) {
+    if (channel < allocated)
+        return;
+    allocated = Mix_AllocateChannels(channel + 1);
+}
+
+void SdlAudioBackend::play(int channel, const AudioClip& clip, float pitch, bool loop) {
+    auto* samples = dynamic_cast<SdlSamples*>(clip.samples());
+    if (!samples)
+        return;
+    ensureChannel(channel);
+    Mix_Chunk* chunk = samples->forPitch(pitch, frequency, format, outputChannels);
+    Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+}
+
+void SdlAudioBackend::stop(int channel) {
+    if (channel < allocated)
+        Mix_HaltChannel(channel);
+}
+
+void SdlAudioBackend::pause(int channel) {
+    if (channel < allocated)
+        Mix_Pause(channel);
+}
+
+void SdlAudioBackend::resume(int channel) {
+    if (channel < allocated)
+        Mix_Resume(channel);
+}
+
+bool SdlAudioBackend::channelPlaying(int channel) const {
+    return channel < allocated && Mix_Playing(channel) != 0;
+}
+
+bool SdlAudioBackend::channelPaused(int channel) const {
+    return channel < allocated && Mix_Paused(channel) != 0;
+}
+
+}  // namespace gs

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/core/Trace.h"
+#include "tests/platform/audio/SoundFiles.h"
+#include "tests/platform/device/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace gs::test {
+
+// A headless audio system over a resources folder of generated clips, installed as current,
+// with the trace events it records.
+class AudioFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeWav(resources() / "Audio" / "button.wav", 0.5);
+        writeWav(resources() / "Audio" / "playerShoot.wav", 0.25);
+        writeOgg(resources() / "Audio" / "bg_normal.ogg", 2.0);
+        AudioSystem::setCurrent(
+            std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>(), resources()));
+        trace::setRecorder([this](std::string_view ev, nlohmann::json f) {
+            f["ev"] = ev;
+            events.push_back(std::move(f));
+        });
+    }
+    void TearDown() override {
+        trace::clearRecorder();
+        AudioSystem::setCurrent(nullptr);
+    }
+
+    std::filesystem::path resources() const { return folder.path() / "resources"; }
+    AudioSystem& audio() { return AudioSystem::current(); }
+
+    TempFolder folder;
+    std::vector<nlohmann::json> events;
+};
+
+}  // namespace gs::test
