@@ -17,6 +17,8 @@ inline double timelineNow(Timeline t) {
 // one second; without this slack a one-second wait would end a frame late.
 inline constexpr double kDueSlack = 5e-7;
 
-inline bool isDue(double now, double due) { return now + kDueSlack >= due; }
+inline bool isDue(double now, double due) {
+    return now + kDueSlack >= due;
+}
 
 }  // namespace gs

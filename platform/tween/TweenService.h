@@ -1,0 +1,44 @@
+#pragma once
+
+// Drives the tweens of the running game. The engine builds one and calls `advance` once per
+// frame, after the routines (frame step 6).
+
+#include "platform/tween/Ease.h"
+#include "platform/tween/Tween.h"
+
+#include <memory>
+#include <vector>
+
+namespace gs {
+
+class TweenService {
+public:
+    // The project's one ease setting: every tween uses it unless told otherwise.
+    static constexpr Ease defaultEase = Ease::OutQuad;
+
+    TweenService();
+    ~TweenService();
+    TweenService(const TweenService&) = delete;
+    TweenService& operator=(const TweenService&) = delete;
+
+    // The engine's service; outside a running engine, an idle one that never advances.
+    static TweenService& current();
+
+    // Moves every playing tween to the present, in start order. Tweens started by their
+    // callbacks take their first step in the next frame.
+    void advance();
+
+    // Takes a tween built by the tween functions and starts it now.
+    Tween start(std::shared_ptr<TweenRecord> record);
+
+private:
+    struct IdleTag {};
+    // The service seen when no engine runs; it never becomes the running one.
+    explicit TweenService(IdleTag) {}
+
+    std::vector<std::shared_ptr<TweenRecord>> playing;
+    bool advancing = false;
+    TweenService* previous = nullptr;
+};
+
+}  // namespace gs
