@@ -1,0 +1,35 @@
+#pragma once
+
+// Scene loading by name. The build's scenes are listed in resources/scenes.json (a JSON list
+// of names); scene NAME is the file resources/scenes/NAME.json. A load happens at the end of
+// the frame: every object not kept across scenes goes, the file fills the new active scene,
+// its behaviours are created, then `sceneLoaded` fires with the name.
+
+#include "platform/core/Event.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gs {
+
+class SceneManager {
+public:
+    // The names in resources/scenes.json, read on first use and again whenever the resources
+    // folder changes. A missing or malformed list logs one line and holds no scene.
+    static const std::vector<std::string>& buildList();
+    static bool inBuildList(std::string_view name);
+
+    // Asks for the scene to replace the active one at the end of this frame. A name outside
+    // the build list is refused with an error line, and the current scene stays. A scene
+    // file that fails to load logs its error, and the game goes on in an empty scene of
+    // that name (the notification still fires), as the load was already under way.
+    static bool loadScene(std::string_view name);
+    static bool reloadActiveScene();
+    static const std::string& activeSceneName();
+
+    // The running world's scene-loaded notification.
+    static Event<const std::string&>& sceneLoaded();
+};
+
+}  // namespace gs
