@@ -16,7 +16,6 @@ bool playing(const std::shared_ptr<TweenRecord>& r) {
 std::shared_ptr<TweenRecord> makeRecord(TweenRecord::Kind kind, float duration) {
     auto r = std::make_shared<TweenRecord>();
     r->kind = kind;
-    r->ease = TweenService::defaultEase;
     r->duration = std::max(0.0f, duration);
     return r;
 }

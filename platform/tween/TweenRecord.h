@@ -8,6 +8,7 @@
 #include "platform/core/Ref.h"
 #include "platform/time/Timeline.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/TweenService.h"
 
 #include <functional>
 
@@ -28,7 +29,7 @@ struct TweenRecord final : OwnedTask {
 
     Kind kind = Kind::Value;
     State state = State::Playing;
-    Ease ease;
+    Ease ease = TweenService::defaultEase;
     Timeline timeline = Timeline::Game;
     double start = 0;
     float duration = 0;
