@@ -424,7 +424,12 @@ void World::performSceneLoad() {
     buildingScene = true;
     if (load.build) load.build(*this);
     buildingScene = false;
-    for (size_t i = 0; i < active->roots.size(); ++i) refresh(*active->roots[i]);
+    // An onCreate may move its root to the kept scene, so walk a snapshot of the roots.
+    std::vector<Ref<GameObject>> roots;
+    roots.reserve(active->roots.size());
+    for (auto& r : active->roots) roots.emplace_back(r.get());
+    for (auto& r : roots)
+        if (GameObject* o = r.get()) refresh(*o);
     sceneLoaded.invoke(load.name);
 }
 

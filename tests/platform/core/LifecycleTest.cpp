@@ -259,3 +259,21 @@ TEST(Clock, TimeScaleZeroStopsGameTimeButNotRealTimeAndAStallIsClamped) {
     EXPECT_NEAR(engine.clock().deltaTime(), Clock::kMaxDeltaTime, 1e-9);
     EXPECT_NEAR(engine.clock().realtimeSinceStartup(), 5.2, 1e-9);
 }
+
+namespace {
+class Keeper : public Behaviour {
+    GS_COMPONENT(Keeper)
+public:
+    void onCreate() override { gameObject().keepAcrossScenes(); }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, AnOnCreateKeepingItsRootDoesNotSkipTheNextRootOfALoadedScene) {
+    engine.world().requestSceneLoad("S", [](World& w) {
+        w.createObject("keeper")->addComponent<Keeper>();
+        w.createObject("next")->addComponent<Probe>()->tag = "next";
+    });
+    engine.frame(kFrame);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "next.create"), calls.end());
+    EXPECT_NE(engine.world().keptScene().findRoot("keeper"), nullptr);
+}
