@@ -5,15 +5,12 @@
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
-#include "platform/device/SafePath.h"
+#include "platform/data/Assets.h"
+#include "platform/data/Resources.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <system_error>
 
 namespace gs {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,27 +19,26 @@ std::unique_ptr<AudioSystem>& installed() {
     return system;
 }
 
-fs::path defaultResources() {
-    if (const char* env = std::getenv("GUNSIGHT_RESOURCES"); env && env[0])
-        return env;
-    return fs::current_path() / "resources";
-}
-
 }  // namespace
 
 std::unique_ptr<AudioSystem> AudioSystem::open(Options options) {
-    fs::path root = options.resources.empty() ? defaultResources() : options.resources;
     if (options.headless)
-        return std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>(), root);
+        return std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>());
     std::string error;
     if (auto sdl = SdlAudioBackend::open(error))
-        return std::make_unique<AudioSystem>(std::move(sdl), root);
+        return std::make_unique<AudioSystem>(std::move(sdl));
     log::warn("No sound device ({}); the game runs silent", error);
-    return std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>(), root);
+    return std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>());
 }
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend, fs::path resources)
-    : device(std::move(backend)), resourceRoot(std::move(resources)) {}
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : device(std::move(backend)) {
+    // Scene data names clips by path; they come from whichever system is current when the
+    // scene loads. The data layer logs what it could not load, so this loader stays quiet.
+    Assets::registerKind(std::string(AudioClip::assetKind),
+                         [](const std::string& path) -> std::shared_ptr<void> {
+                             return AudioSystem::current().lookUp(path, false);
+                         });
+}
 
 AudioSystem::~AudioSystem() {
     for (AudioSource* source : sources)
@@ -53,7 +49,7 @@ AudioSystem::~AudioSystem() {
 AudioSystem& AudioSystem::current() {
     auto& system = installed();
     if (!system)
-        system = open(Options{.resources = {}, .headless = true});
+        system = open(Options{.headless = true});
     return *system;
 }
 
@@ -62,31 +58,26 @@ void AudioSystem::setCurrent(std::unique_ptr<AudioSystem> system) {
 }
 
 std::shared_ptr<AudioClip> AudioSystem::loadClip(std::string_view path) {
+    return lookUp(path, true);
+}
+
+std::shared_ptr<AudioClip> AudioSystem::lookUp(std::string_view path, bool report) {
     if (auto it = clips.find(path); it != clips.end())
         return it->second;
     std::shared_ptr<AudioClip> clip;
-    if (auto relative = safeRelativePath(path)) {
-        std::error_code ec;
-        fs::path file;
-        for (const char* ext : {".wav", ".ogg"}) {
-            fs::path candidate = resourceRoot / *relative;
-            candidate += ext;
-            if (fs::is_regular_file(candidate, ec)) {
-                file = candidate;
-                break;
-            }
-        }
-        if (file.empty()) {
+    if (!Resources::isValidPath(path)) {
+        if (report)
+            log::error("Audio clip path \"{}\" is not a resource path", Resources::printable(path));
+    } else if (auto file = Resources::filePath(path, {"wav", "ogg"}); !file) {
+        if (report)
             log::warn("Audio clip {} not found", path);
-        } else if (auto decoded = device->decode(file); !decoded.error.empty()) {
-            log::error("Audio clip {} is not audio that can be played: {}", file.string(),
+    } else if (auto decoded = device->decode(*file); !decoded.error.empty()) {
+        if (report)
+            log::error("Audio clip {} is not audio that can be played: {}", file->string(),
                        decoded.error);
-        } else {
-            clip = std::make_shared<AudioClip>(std::string(path), decoded.length,
-                                               std::move(decoded.samples));
-        }
     } else {
-        log::error("Audio clip path \"{}\" is not a resource path", path);
+        clip = std::make_shared<AudioClip>(std::string(path), decoded.length,
+                                           std::move(decoded.samples));
     }
     clips.emplace(std::string(path), clip);
     return clip;

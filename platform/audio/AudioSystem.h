@@ -8,7 +8,6 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,13 +23,13 @@ public:
     static constexpr int oneShotChannels = 16;
 
     struct Options {
-        std::filesystem::path resources;  // empty: $GUNSIGHT_RESOURCES, else ./resources
-        bool headless = false;            // true: the null backend without trying a device
+        bool headless = false;  // true: the null backend without trying a device
     };
 
     // SDL2_mixer when the device opens, else the null backend (with one log line).
     static std::unique_ptr<AudioSystem> open(Options options);
-    AudioSystem(std::unique_ptr<AudioBackend> backend, std::filesystem::path resources);
+    // Also makes clips loadable as assets of kind "AudioClip" (scene and template fields).
+    explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -40,14 +39,14 @@ public:
     static void setCurrent(std::unique_ptr<AudioSystem> system);
 
     // The clip at a resource path without extension ("Audio/button"), from a .wav file or
-    // else an .ogg one. Null when there is none or it is not audio; each path is looked up once.
+    // else an .ogg one under the resources folder. Null when there is none or it is not audio,
+    // with one log line; each path is looked up once.
     std::shared_ptr<AudioClip> loadClip(std::string_view path);
 
     // Advances every voice by `seconds` of real time.
     void update(double seconds);
 
     AudioBackend& backend() { return *device; }
-    const std::filesystem::path& resources() const { return resourceRoot; }
     // One-shots playing now, from all sources.
     int oneShotsPlaying() const;
 
@@ -61,6 +60,7 @@ private:
         bool paused = false;
     };
 
+    std::shared_ptr<AudioClip> lookUp(std::string_view path, bool report);
     int attach(AudioSource& source);
     void detach(AudioSource& source);
     void playOneShot(AudioSource& owner, std::shared_ptr<AudioClip> clip, float pitch);
@@ -69,7 +69,6 @@ private:
     bool hasOneShotPlaying(const AudioSource& owner) const;
 
     std::unique_ptr<AudioBackend> device;
-    std::filesystem::path resourceRoot;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
     std::vector<AudioSource*> sources;
     std::vector<int> freeChannels;

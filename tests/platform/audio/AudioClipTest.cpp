@@ -1,4 +1,5 @@
 #include "platform/core/Log.h"
+#include "platform/data/Assets.h"
 #include "tests/platform/audio/AudioFixture.h"
 
 #include <fstream>
@@ -55,6 +56,16 @@ TEST_F(ClipTest, PathsOutsideTheResourcesAreRefused) {
         EXPECT_FALSE(audio().loadClip(path));
     }
     EXPECT_EQ(capture.count("is not a resource path"), 4u);
+}
+
+TEST_F(ClipTest, SceneDataGetsClipsThroughTheAssetKind) {
+    auto asset = Assets::load<AudioClip>("Audio/button");
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset.ptr, audio().loadClip("Audio/button"));
+    log::Capture capture;
+    EXPECT_FALSE(Assets::load<AudioClip>("Audio/enemyShoot"));
+    // The data layer names what failed; the clip loader adds nothing of its own.
+    EXPECT_EQ(capture.lines().size(), 1u);
 }
 
 }  // namespace

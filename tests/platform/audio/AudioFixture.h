@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Trace.h"
+#include "platform/data/Resources.h"
 #include "tests/platform/audio/SoundFiles.h"
 #include "tests/platform/device/TempFolder.h"
 
@@ -21,8 +22,9 @@ protected:
         writeWav(resources() / "Audio" / "button.wav", 0.5);
         writeWav(resources() / "Audio" / "playerShoot.wav", 0.25);
         writeOgg(resources() / "Audio" / "bg_normal.ogg", 2.0);
+        Resources::setRoot(resources());
         AudioSystem::setCurrent(
-            std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>(), resources()));
+            std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>()));
         trace::setRecorder([this](std::string_view ev, nlohmann::json f) {
             f["ev"] = ev;
             events.push_back(std::move(f));
@@ -31,6 +33,7 @@ protected:
     void TearDown() override {
         trace::clearRecorder();
         AudioSystem::setCurrent(nullptr);
+        Resources::setRoot({});
     }
 
     std::filesystem::path resources() const { return folder.path() / "resources"; }

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSource.h"
 
+#include "platform/core/GameObject.h"
 #include "tests/platform/audio/AudioFixture.h"
 
 namespace gs {
@@ -163,6 +164,26 @@ TEST_F(AudioSourceTest, CopyTakesTheSettingsButNotThePlayback) {
     EXPECT_EQ(copy.pitch(), 1.5f);
     EXPECT_FALSE(copy.isPlaying());
     EXPECT_TRUE(music->isPlaying());
+}
+
+TEST_F(AudioSourceTest, SourcesOnAnObjectPlayAndGoWithIt) {
+    auto object = std::make_unique<GameObject>("SoundManager");
+    auto* fx = object->addComponent<AudioSource>();
+    auto* bg = object->addComponent<AudioSource>();
+    bg->setMusic(true);
+    bg->setClip(audio().loadClip("Audio/bg_normal"));
+    bg->play();
+    fx->playOneShot(audio().loadClip("Audio/button"));
+    EXPECT_EQ(object->getComponents<AudioSource>().size(), 2u);
+    EXPECT_EQ(audio().oneShotsPlaying(), 1);
+
+    auto copy = bg->clone();
+    EXPECT_EQ(static_cast<AudioSource&>(*copy).clip(), bg->clip());
+    EXPECT_FALSE(static_cast<AudioSource&>(*copy).isPlaying());
+
+    object.reset();
+    EXPECT_EQ(audio().oneShotsPlaying(), 0);
+    audio().update(0.1);  // nothing left behind that points at the removed sources
 }
 
 TEST_F(AudioSourceTest, PlayWithoutAClipPlaysNothing) {

@@ -16,7 +16,7 @@ TEST_F(SdlAudioTest, MixerPlaysPausesAndStopsWhatTheSourcesAsk) {
     auto backend = SdlAudioBackend::open(error);
     ASSERT_TRUE(backend) << error;
     SdlAudioBackend* sdl = backend.get();
-    AudioSystem::setCurrent(std::make_unique<AudioSystem>(std::move(backend), resources()));
+    AudioSystem::setCurrent(std::make_unique<AudioSystem>(std::move(backend)));
     EXPECT_EQ(audio().backend().name(), "sdl");
 
     auto music = audio().loadClip("Audio/bg_normal");
@@ -57,7 +57,7 @@ TEST(AudioSystemOpenTest, WithoutASoundDeviceTheNullBackendIsUsedWithOneLine) {
 
 TEST(AudioSystemOpenTest, HeadlessRunsUseTheNullBackendSilently) {
     log::Capture capture;
-    auto system = AudioSystem::open({.resources = {}, .headless = true});
+    auto system = AudioSystem::open({.headless = true});
     EXPECT_EQ(system->backend().name(), "null");
     EXPECT_TRUE(capture.lines().empty());
 }
