@@ -4,6 +4,9 @@
 #include "platform/app/TraceRecorder.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/SceneManager.h"
+#include "platform/time/MainThreadDispatcher.h"
 
 #include <CLI/CLI.hpp>
 
@@ -84,6 +87,7 @@ int runSimulation(const HostOptions& options, const GameSetup& setup) {
     {
         Engine engine(Engine::Config{options.seed});
         if (setup.start) setup.start(engine, options);
+        if (!SceneManager::loadScene(options.scene.value_or(setup.firstScene))) return 2;
 
         const double frame = 1.0 / options.fps;
         // Game time can stand still (time scale 0) for as long as the game wants; real time
@@ -135,10 +139,13 @@ int runSimulation(const HostOptions& options, const GameSetup& setup) {
     return 0;
 }
 
+void registerEngineComponents() { ComponentRegistry::add<MainThreadDispatcher>(); }
+
 int runHost(int argc, char** argv, const GameSetup& setup) {
     int exitCode = 0;
     auto options = parseCommandLine(argc, argv, exitCode);
     if (!options) return exitCode;
+    registerEngineComponents();
     if (setup.registerComponents) setup.registerComponents();
     if (options->mode == "play") {
         std::fprintf(stderr, "gunsight: no game window in this build yet; running the headless "

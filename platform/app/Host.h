@@ -29,6 +29,8 @@ struct HostOptions {
 };
 
 struct GameSetup {
+    // Where a run starts when --scene does not say.
+    std::string firstScene = "Splash";
     // Registers the game's component types and data-callable methods.
     std::function<void()> registerComponents;
     // Runs once the engine exists: installs services and loads the first scene.
@@ -45,6 +47,9 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
 
 // Runs the headless, deterministic game loop; returns the process exit code.
 int runSimulation(const HostOptions& options, const GameSetup& setup);
+
+// Registers the engine's own component types with the data registry.
+void registerEngineComponents();
 
 int runHost(int argc, char** argv, const GameSetup& setup);
 

@@ -40,7 +40,7 @@ TraceRecorder::~TraceRecorder() {
 
 void TraceRecorder::write(std::string_view event, const nlohmann::json& fields) {
     // A log line raised while a line is being written would recurse; it is dropped instead.
-    if (writing || !out) return;
+    if (writing || closed || !out) return;
     writing = true;
     const Clock& c = Clock::current();
     nlohmann::json line = {{"t", c.time()},
@@ -56,6 +56,8 @@ void TraceRecorder::write(std::string_view event, const nlohmann::json& fields) 
 void TraceRecorder::end(const nlohmann::json& prefs) {
     write("end", {{"prefs", prefs}});
     out.flush();
+    // `end` is the last line: the teardown that follows is not part of the run.
+    closed = true;
 }
 
 }  // namespace gs

@@ -33,6 +33,7 @@ private:
     std::ofstream out;
     std::shared_ptr<spdlog::sinks::sink> logSink;
     bool writing = false;
+    bool closed = false;
 };
 
 }  // namespace gs

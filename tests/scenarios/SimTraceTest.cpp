@@ -17,6 +17,8 @@ TEST(SimTrace, FiveSecondsWriteValidJsonLinesEndingWithEndAndRepeatExactly) {
         EXPECT_TRUE(l.contains("t") && l.contains("rt") && l.contains("f") && l.contains("ev"));
     }
     EXPECT_EQ(lines.back()["ev"], "end");
+    EXPECT_EQ(lines.front()["ev"], "scene");
+    EXPECT_EQ(lines.front()["name"], "Splash");
     EXPECT_NEAR(lines.back()["t"].get<double>(), 5.0, 1e-6);
     EXPECT_EQ(readFile(a), readFile(b));
 }
@@ -35,4 +37,10 @@ TEST(SimTrace, MalformedInputScriptStopsBeforeAnythingRunsWithExitCode2) {
     std::string out = readFile(dir / "out.log");
     EXPECT_NE(out.find(":2:"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists(trace)) << "nothing ran, so no trace was written";
+}
+
+TEST(SimTrace, SceneOutsideTheBuildListIsRefused) {
+    auto dir = tempDir("badscene");
+    EXPECT_EQ(run("sim --seconds 1 --scene NoSuchScene", dir / "out.log"), 2);
+    EXPECT_NE(readFile(dir / "out.log").find("scene load refused: 'NoSuchScene'"), std::string::npos);
 }
