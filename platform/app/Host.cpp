@@ -6,6 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/device/Device.h"
 #include "platform/time/MainThreadDispatcher.h"
 
 #include <CLI/CLI.hpp>
@@ -64,6 +66,37 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     return o;
 }
 
+namespace {
+
+// Device facts as the platform reports them, with the command line's overrides on top.
+DeviceFacts factsFor(const HostOptions& o) {
+    DeviceFacts f = DeviceFacts::detect();
+    if (o.language) f.setSystemLanguage(*o.language);
+    if (o.deviceModel) f.setDeviceModel(*o.deviceModel);
+    if (o.appVersion) f.setAppVersion(*o.appVersion);
+    if (o.dpi) f.setDpi(*o.dpi);
+    f.setScreenSize({o.screenWidth, o.screenHeight});
+    return f;
+}
+
+// Polls HTTP, reaps URL openers and advances audio once a frame.
+class DeviceFrame final : public FrameSystem {
+public:
+    void afterUpdate() override {
+        Device::current().update();
+        AudioSystem::current().update(Clock::current().unscaledDeltaTime());
+    }
+};
+
+nlohmann::json prefsOf(KeyValueStore& store) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [key, value] : store.entries())
+        std::visit([&, k = key](const auto& v) { out[k] = v; }, value);
+    return out;
+}
+
+}  // namespace
+
 int runSimulation(const HostOptions& options, const GameSetup& setup) {
     // The script is checked whole before anything runs, so a typo never half-plays a run.
     InputScript script;
@@ -85,7 +118,17 @@ int runSimulation(const HostOptions& options, const GameSetup& setup) {
     }
 
     {
+        Device::Options deviceOptions;
+        if (options.dataDir) deviceOptions.dataFolder = *options.dataDir;
+        // A headless run records the URLs it would open instead of opening them.
+        deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;
+        deviceOptions.facts = factsFor(options);
+        Device::setCurrent(std::make_unique<Device>(std::move(deviceOptions)));
+        AudioSystem::setCurrent(AudioSystem::open({.headless = true}));
+
         Engine engine(Engine::Config{options.seed});
+        DeviceFrame deviceFrame;
+        engine.addSystem(deviceFrame);
         if (setup.start) setup.start(engine, options);
         if (!SceneManager::loadScene(options.scene.value_or(setup.firstScene))) return 2;
 
@@ -134,7 +177,7 @@ int runSimulation(const HostOptions& options, const GameSetup& setup) {
             if (setup.beforeFrame) setup.beforeFrame(engine, options);
             engine.frame(frame);
         }
-        if (trace) trace->end(setup.prefsSnapshot ? setup.prefsSnapshot() : nlohmann::json::object());
+        if (trace) trace->end(setup.prefsSnapshot ? setup.prefsSnapshot() : prefsOf(Device::current().store()));
     }
     return 0;
 }
