@@ -64,9 +64,7 @@ World::World() : active(std::make_unique<Scene>("")) {
 
 World::~World() {
     // Everything gets its onDisable and onDestroy, as at the end of a game.
-    for (Scene* s : {active.get(), &kept}) {
-        while (!s->roots.empty()) destroyNow(*s->roots.back());
-    }
+    for (Scene* s : {active.get(), &kept}) destroyAllRoots(*s);
     removedComponents.clear();
     templates.clear();
     if (currentWorld == this) currentWorld = nullptr;
@@ -365,6 +363,15 @@ void World::destroyNow(GameObject& obj) {
     owned.reset();
 }
 
+void World::destroyAllRoots(Scene& s) {
+    while (!s.roots.empty()) {
+        Ref<GameObject> last(s.roots.back().get());
+        destroyNow(*last);
+        // Whatever kept a root alive through its own destruction must not stall the teardown.
+        if (last && !s.roots.empty() && s.roots.back().get() == last.get()) s.roots.pop_back();
+    }
+}
+
 void World::removeComponentNow(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->created && !b->destroyCalled) {
         b->destroyCalled = true;
@@ -413,7 +420,7 @@ void World::requestSceneLoad(std::string name, std::function<void(World&)> build
 void World::performSceneLoad() {
     PendingLoad load = std::move(*pendingLoad);
     pendingLoad.reset();
-    while (!active->roots.empty()) destroyNow(*active->roots.back());
+    destroyAllRoots(*active);
     // Destroys queued by onDestroy of the old scene's objects.
     for (auto& r : removedComponents)
         if (Component* c = r.get()) removeComponentNow(*c);

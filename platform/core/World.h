@@ -106,6 +106,7 @@ private:
     template <class F>
     void forEachEnabled(F&& f);
     void destroyNow(GameObject& obj);
+    void destroyAllRoots(Scene& s);
     void callOnDestroy(GameObject& obj);
     void removeComponentNow(Component& c);
     void performSceneLoad();
