@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/data/LoadResult.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gs {
+
+// Triangle geometry in an object's local space. A mesh resource is resources/<path>.json:
+// {"positions": [x, y, z, ...], "normals": [...], "uvs": [u, v, ...], "indices": [...]};
+// normals and uvs are optional (normals are then averaged from the faces).
+class Mesh {
+public:
+    static constexpr std::string_view assetKind = "mesh";
+
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    std::vector<uint32_t> indices;
+
+    static std::shared_ptr<Mesh> load(const std::string& path);
+    static LoadResult<Mesh> fromJson(const nlohmann::json& json);
+
+    size_t triangleCount() const { return indices.size() / 3; }
+    // Smooth normals: each vertex gets the area-weighted mean of its faces' normals.
+    void recalculateNormals();
+    // Corners of the local bounding box; both zero for an empty mesh.
+    Vec3 boundsMin() const;
+    Vec3 boundsMax() const;
+};
+
+}  // namespace gs

@@ -1,0 +1,90 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Mask.h"
+
+namespace gs {
+
+void Canvas::fields(FieldVisitor& v) {
+    Behaviour::fields(v);
+    v.field("overrideSorting", overrides);
+    v.field("sortingOrder", ownOrder);
+    v.field("sortingLayerName", ownLayer);
+    v.field("renderCamera", camera);
+    v.field("planeDistance", planeDistance);
+}
+
+Canvas* Canvas::parentCanvas() const {
+    GameObject* p = gameObject().parentObject();
+    return p ? p->getComponentInParent<Canvas>() : nullptr;
+}
+
+bool Canvas::isRootCanvas() const {
+    return parentCanvas() == nullptr;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* c = this;
+    while (Canvas* p = c->parentCanvas())
+        c = p;
+    return c;
+}
+
+Canvas* Canvas::sortingCanvas() {
+    return const_cast<Canvas*>(layerCanvas());
+}
+
+const Canvas* Canvas::layerCanvas() const {
+    const Canvas* c = this;
+    while (!c->isSortingLayerRoot())
+        c = c->parentCanvas();
+    return c;
+}
+
+int Canvas::sortingOrder() const {
+    return layerCanvas()->ownOrder;
+}
+
+std::string_view Canvas::sortingLayerName() const {
+    return layerCanvas()->ownLayer;
+}
+
+bool Canvas::sortsWithScene() const {
+    return layerCanvas()->camera.get() != nullptr;
+}
+
+Vec2 Canvas::screenSize() {
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+const std::vector<UiDrawItem>& Canvas::drawList() {
+    draws.clear();
+    if (isSortingLayerRoot() && isActiveAndEnabled())
+        collect(gameObject(), draws, this);
+    return draws;
+}
+
+void Canvas::collect(GameObject& object, std::vector<UiDrawItem>& out, Canvas* nearest) {
+    if (!object.activeSelf())
+        return;
+    if (auto* c = object.getComponent<Canvas>(); c && c != this) {
+        // A switched-off canvas hides everything below it.
+        if (!c->enabled() || c->isSortingLayerRoot())
+            return;
+        nearest = c;
+    }
+    auto* g = object.getComponent<Graphic>();
+    if (g && g->isActiveAndEnabled())
+        out.push_back({UiDrawItem::Kind::Graphic, g, nullptr, nearest});
+    auto* m = object.getComponent<Mask>();
+    const bool masking = m && m->isActiveAndEnabled() && g && g->isActiveAndEnabled();
+    for (size_t i = 0; i < object.childCount(); ++i)
+        collect(object.child(i), out, nearest);
+    if (masking)
+        out.push_back({UiDrawItem::Kind::EndMask, g, m, nearest});
+}
+
+}  // namespace gs

@@ -1,0 +1,126 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gs {
+
+void RectTransform::fields(FieldVisitor& v) {
+    v.field("anchorMin", anchorMin);
+    v.field("anchorMax", anchorMax);
+    v.field("pivot", pivot);
+    v.field("sizeDelta", sizeDelta);
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+    Vec3 p = transform().localPosition();
+    return {p.x, p.y};
+}
+
+void RectTransform::setAnchoredPosition(Vec2 p) {
+    Vec3 old = transform().localPosition();
+    transform().setLocalPosition({p.x, p.y, old.z});
+}
+
+void RectTransform::setOffsetMin(Vec2 v) {
+    Vec2 shift = v - offsetMin();
+    sizeDelta -= shift;
+    setAnchoredPosition(anchoredPosition() + scale(shift, Vec2{1, 1} - pivot));
+}
+
+void RectTransform::setOffsetMax(Vec2 v) {
+    Vec2 shift = v - offsetMax();
+    sizeDelta += shift;
+    setAnchoredPosition(anchoredPosition() + scale(shift, pivot));
+}
+
+RectTransform* RectTransform::parentRectTransform() const {
+    GameObject* p = gameObject().parentObject();
+    return p ? p->getComponent<RectTransform>() : nullptr;
+}
+
+bool RectTransform::isScreenDriven() const {
+    if (auto* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas())
+        return true;
+    return parentRectTransform() == nullptr;
+}
+
+Rect RectTransform::parentRect() const {
+    if (RectTransform* p = parentRectTransform())
+        return p->rect();
+    Vec2 screen = Canvas::screenSize();
+    return {0, 0, screen.x, screen.y};
+}
+
+Rect RectTransform::rect() const {
+    Vec2 size;
+    if (auto* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) {
+        size = Canvas::screenSize();
+    } else {
+        Rect parent = parentRect();
+        size = scale(parent.size(), anchorMax - anchorMin) + sizeDelta;
+    }
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Mat4 RectTransform::localToScreen() const {
+    const Transform& t = transform();
+    if (auto* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) {
+        // A root canvas covers the screen whatever its transform says.
+        Vec2 screen = Canvas::screenSize();
+        return Mat4::trs({pivot.x * screen.x, pivot.y * screen.y, 0}, Quat::identity(),
+                         Vec3::one());
+    }
+    RectTransform* parent = isScreenDriven() ? nullptr : parentRectTransform();
+    Rect area = parent ? parent->rect() : parentRect();
+    Vec2 lo = area.pointAt(anchorMin), hi = area.pointAt(anchorMax);
+    Vec2 reference{lerp(lo.x, hi.x, pivot.x), lerp(lo.y, hi.y, pivot.y)};
+    Vec3 local = t.localPosition();
+    Mat4 own = Mat4::trs({reference.x + local.x, reference.y + local.y, local.z}, t.localRotation(),
+                         t.localScale());
+    return parent ? parent->localToScreen() * own : own;
+}
+
+void RectTransform::screenCorners(Vec2 out[4]) const {
+    Rect r = rect();
+    Mat4 m = localToScreen();
+    const Vec2 corners[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 p = m.transformPoint({corners[i].x, corners[i].y, 0});
+        out[i] = {p.x, p.y};
+    }
+}
+
+Rect RectTransform::screenRect() const {
+    Vec2 c[4];
+    screenCorners(c);
+    Vec2 lo = c[0], hi = c[0];
+    for (const Vec2& p : c) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return Rect::fromMinMax(lo, hi);
+}
+
+bool RectTransform::containsScreenPoint(Vec2 p) const {
+    Vec2 c[4];
+    screenCorners(c);
+    auto side = [](Vec2 a, Vec2 b, Vec2 q) {
+        return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+    };
+    float area = side(c[0], c[1], c[2]) + side(c[0], c[2], c[3]);
+    if (std::fabs(area) < 1e-6f)
+        return false;
+    // Corners run clockwise on screen unless a mirroring scale turned them round.
+    for (int i = 0; i < 4; ++i) {
+        float s = side(c[i], c[(i + 1) % 4], p);
+        if (area > 0 ? s < 0 : s > 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace gs

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/render/Rect.h"
+
+namespace gs {
+
+// The rectangle of a UI object, laid out in its parent's rectangle in screen pixels. The
+// anchors are points of the parent's rectangle in normalised coordinates (0 lower-left, 1
+// upper-right); apart they stretch the object with its parent. The object's rectangle is
+// the anchor area grown by `sizeDelta`, placed so that its pivot sits at the anchored
+// position: the x and y of the transform's local position, measured from the pivot's point
+// of the anchor area. The transform's rotation and scale turn and scale the object about its
+// pivot. A root canvas's rectangle is the screen.
+class RectTransform : public Component {
+    GS_COMPONENT(RectTransform)
+public:
+    RectTransform() = default;
+    RectTransform(const RectTransform&) = default;
+
+    void fields(FieldVisitor& v) override;
+
+    Vec2 anchorMin = {0.5f, 0.5f};
+    Vec2 anchorMax = {0.5f, 0.5f};
+    Vec2 pivot = {0.5f, 0.5f};
+    Vec2 sizeDelta = {100, 100};
+
+    Vec2 anchoredPosition() const;
+    void setAnchoredPosition(Vec2 p);
+    // The lower-left corner relative to the lower-left anchor, and the upper-right corner
+    // relative to the upper-right anchor. Setting one keeps the other corner in place.
+    Vec2 offsetMin() const { return anchoredPosition() - scale(sizeDelta, pivot); }
+    Vec2 offsetMax() const { return anchoredPosition() + scale(sizeDelta, Vec2{1, 1} - pivot); }
+    void setOffsetMin(Vec2 v);
+    void setOffsetMax(Vec2 v);
+
+    // The rectangle in the object's own space, whose origin is the pivot.
+    Rect rect() const;
+    Vec2 size() const { return rect().size(); }
+    // The parent's rectangle in the parent's own space (the screen for a root).
+    Rect parentRect() const;
+    // Own space to screen pixels: the parents' layout, positions, rotations and scales.
+    Mat4 localToScreen() const;
+    // Corners on the screen: lower-left, upper-left, upper-right, lower-right.
+    void screenCorners(Vec2 out[4]) const;
+    Rect screenRect() const;
+    // Whether the point lies on the rectangle as it shows on the screen, turned and scaled;
+    // a rectangle scaled to nothing contains no point.
+    bool containsScreenPoint(Vec2 p) const;
+
+    // The rectangle transform of the parent object, if it has one.
+    RectTransform* parentRectTransform() const;
+
+private:
+    // Whether the screen, not a parent, gives this rectangle (root canvases, or a UI
+    // object without a UI parent).
+    bool isScreenDriven() const;
+    static Vec2 scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+};
+
+}  // namespace gs

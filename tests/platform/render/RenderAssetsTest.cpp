@@ -1,0 +1,103 @@
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/Assets.h"
+#include "platform/data/Resources.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/render/SortingLayers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace gs;
+
+namespace {
+
+class RenderAssetsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/gunsight-render-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        std::filesystem::create_directories(folder / "settings");
+        Resources::setRoot(folder);
+        Assets::clearCache();
+        SortingLayers::reset();
+        registerRenderComponents();
+    }
+    void TearDown() override {
+        Assets::clearCache();
+        SortingLayers::reset();
+        Resources::setRoot({});
+        std::filesystem::remove_all(folder);
+    }
+    void write(const std::string& path, const std::string& text) {
+        std::ofstream(folder / path) << text;
+    }
+
+    Engine engine;
+    std::filesystem::path folder;
+};
+
+TEST_F(RenderAssetsTest, MeshesLoadWithComputedNormalsAndRefuseBadIndices) {
+    auto m = Mesh::fromJson(
+        nlohmann::json::parse(R"({"positions": [0,0,0, 0,1,0, 1,0,0], "indices": [0, 1, 2]})"));
+    ASSERT_TRUE(m.ok()) << m.error();
+    ASSERT_EQ(m->normals.size(), 3u);
+    // Clockwise seen from -Z: the face looks toward the viewer behind it.
+    EXPECT_TRUE(nearlyEqual(m->normals[0], {0, 0, -1}));
+    EXPECT_EQ(m->boundsMax(), (Vec3{1, 1, 0}));
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"positions": [0,0,0, 1,1], "indices": []})", "'positions' is not a list of 3-number"},
+        {R"({"positions": [0,0,0], "indices": [0, 0, 1]})", "names a vertex that does not exist"},
+        {R"({"positions": [0,0,0], "indices": [0, 0]})", "'indices' is not a list of triangles"},
+        {R"({"positions": [0,0,0], "normals": [0,1,0, 0,1,0], "indices": []})", "differ in count"},
+    };
+    for (const auto& [json, error] : bad) {
+        auto r = Mesh::fromJson(nlohmann::json::parse(json));
+        ASSERT_FALSE(r.ok()) << json;
+        EXPECT_NE(r.error().find(error), std::string::npos) << r.error();
+    }
+}
+
+TEST_F(RenderAssetsTest, MaterialsAndMeshesAreAssetsByPath) {
+    write("Wreck.json", R"({"color": [0.2, 0.2, 0.2, 1], "flatShading": false})");
+    write("Bad.json", R"({"colour": [1, 0, 0]})");
+    write("Rock.json", R"({"positions": [0,0,0, 0,1,0, 1,0,0], "indices": [0, 1, 2]})");
+
+    auto wreck = Assets::load<Material>("Wreck");
+    ASSERT_TRUE(wreck);
+    EXPECT_EQ(wreck->color, (Color{0.2f, 0.2f, 0.2f, 1}));
+    EXPECT_FALSE(wreck->flatShading);
+    EXPECT_EQ(Assets::load<Material>("Wreck").get(), wreck.get()) << "loaded once";
+    EXPECT_EQ(Assets::load<Mesh>("Rock")->triangleCount(), 1u);
+
+    log::Capture logs;
+    EXPECT_FALSE(Assets::load<Material>("Bad"));
+    EXPECT_TRUE(logs.contains("material load failed: resources/Bad.json"));
+    EXPECT_TRUE(logs.contains("colour"));
+}
+
+TEST_F(RenderAssetsTest, SortingLayersComeFromTheSettingsFile) {
+    write("settings/sortingLayers.json", R"({"layers": ["Background", "Default", "UI"]})");
+    EXPECT_EQ(SortingLayers::index("Background"), 0);
+    EXPECT_EQ(SortingLayers::index("UI"), 2);
+    EXPECT_EQ(SortingLayers::index(""), 1) << "no name is the default layer";
+
+    log::Capture logs;
+    EXPECT_EQ(SortingLayers::index("Hud"), 1);
+    EXPECT_EQ(SortingLayers::index("Hud"), 1);
+    EXPECT_EQ(logs.count("sorting layers: no layer 'Hud', drawing in 'Default'"), 1u);
+
+    SortingLayers::reset();
+    write("settings/sortingLayers.json", R"({"layers": "UI"})");
+    EXPECT_EQ(SortingLayers::names(), (std::vector<std::string>{"Default"}));
+    EXPECT_TRUE(logs.contains("sorting layers: resources/settings/sortingLayers.json is not"));
+}
+
+}  // namespace
