@@ -1,0 +1,93 @@
+#include "platform/render/Camera.h"
+
+#include "platform/core/Transform.h"
+#include "platform/render/Screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace gs {
+
+namespace {
+// Enabled cameras in the order they were enabled; a scene has a handful, and the main
+// camera is asked for every frame by many behaviours.
+std::vector<Camera*>& enabledCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+}  // namespace
+
+Camera::~Camera() {
+    std::erase(enabledCameras(), this);
+}
+
+void Camera::fields(FieldVisitor& v) {
+    Behaviour::fields(v);
+    v.field("fieldOfView", fieldOfView);
+    v.field("nearClipPlane", nearClipPlane);
+    v.field("farClipPlane", farClipPlane);
+    v.field("isMain", isMain);
+}
+
+Camera* Camera::main() {
+    for (Camera* c : enabledCameras())
+        if (c->isMain)
+            return c;
+    return nullptr;
+}
+
+void Camera::onEnable() {
+    enabledCameras().push_back(this);
+}
+
+void Camera::onDisable() {
+    std::erase(enabledCameras(), this);
+}
+
+float Camera::aspect() const {
+    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+}
+
+Mat4 Camera::viewMatrix() const {
+    const Transform& t = transform();
+    return Mat4::trs(t.position(), t.rotation(), Vec3::one()).inverse();
+}
+
+Mat4 Camera::projectionMatrix() const {
+    return Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+    const Transform& t = transform();
+    Vec3 local = t.rotation().inverse() * (world - t.position());
+    float depth = local.z;
+    // A point in the camera's plane has no projection; keep the sign and stay finite.
+    float w = std::fabs(depth) > 1e-6f ? depth : std::copysign(1e-6f, depth);
+    float f = 1.0f / std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    float ndcX = local.x * f / aspect() / w;
+    float ndcY = local.y * f / w;
+    return {(ndcX + 1) * 0.5f * static_cast<float>(Screen::width()),
+            (ndcY + 1) * 0.5f * static_cast<float>(Screen::height()), depth};
+}
+
+Vec3 Camera::unitDepthPoint(Vec3 screen) const {
+    float ndcX = screen.x / static_cast<float>(Screen::width()) * 2 - 1;
+    float ndcY = screen.y / static_cast<float>(Screen::height()) * 2 - 1;
+    float tanHalf = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    return {ndcX * tanHalf * aspect(), ndcY * tanHalf, 1};
+}
+
+Ray Camera::screenPointToRay(Vec3 screen) const {
+    const Transform& t = transform();
+    Vec3 local = unitDepthPoint(screen);
+    Quat r = t.rotation();
+    return {t.position() + r * (local * nearClipPlane), (r * local).normalized()};
+}
+
+Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
+    const Transform& t = transform();
+    return t.position() + t.rotation() * (unitDepthPoint(screen) * screen.z);
+}
+
+}  // namespace gs

@@ -1,0 +1,220 @@
+#include "PhysicsFixture.h"
+
+#include "platform/time/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using namespace gs;
+using namespace gs::testing;
+
+namespace {
+
+class QueriesTest : public PhysicsFixture {
+protected:
+    std::vector<std::string> names(const std::vector<Collider*>& found) {
+        std::vector<std::string> out;
+        for (Collider* c : found)
+            out.push_back(c->gameObject().name());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(QueriesTest, RayPassesCollidersOffTheMaskAndHitsTheClosestOnIt) {
+    // Along +z: an enemy hull at 5, a hit-zone trigger at 8, the sight box of an enemy body
+    // at 10, another sight box far away at 5000.
+    addBox(spawn("hull", {0, 0, 5}, "Enemy"));
+    addBox(spawn("zone", {0, 0, 8}, "EnemyHit"), {1, 1, 1}, true);
+    GameObject& enemy = spawn("enemy", {0, 0, 10}, "Enemy");
+    addBody(enemy);
+    addBox(spawn("sight", {0, 0, 10}, "RaycastEnemy", &enemy));
+    addBox(spawn("distant", {0, 0, 5000}, "RaycastEnemy"));
+    frames(1);
+
+    struct Case {
+        const char* what;
+        LayerMask mask;
+        float maxDistance;
+        QueryTriggers triggers;
+        const char* collider;  // null: no hit
+        const char* object;
+        float distance;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"sight layer only", Layers::mask({"RaycastEnemy"}), inf, QueryTriggers::Collide, "sight",
+         "enemy", 9.5f},
+        {"every layer", kAllLayers, inf, QueryTriggers::Collide, "hull", "hull", 4.5f},
+        {"triggers are hit by default", Layers::mask({"EnemyHit"}), inf, QueryTriggers::Collide,
+         "zone", "zone", 7.5f},
+        {"unless asked", Layers::mask({"EnemyHit", "RaycastEnemy"}), inf, QueryTriggers::Ignore,
+         "sight", "enemy", 9.5f},
+        {"too short", Layers::mask({"RaycastEnemy"}), 9, QueryTriggers::Collide, nullptr, nullptr,
+         0},
+        {"no layer", 0, inf, QueryTriggers::Collide, nullptr, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        auto hit = physics.raycast({0, 0, 0}, {0, 0, 2}, c.maxDistance, c.mask, c.triggers);
+        if (!c.collider) {
+            EXPECT_FALSE(hit) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(hit) << c.what;
+        EXPECT_EQ(hit->collider->gameObject().name(), c.collider) << c.what;
+        EXPECT_EQ(hit->gameObject->name(), c.object) << c.what;
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what;
+        EXPECT_TRUE(nearlyEqual(hit->point, {0, 0, c.distance}, 1e-3f)) << c.what;
+        EXPECT_TRUE(nearlyEqual(hit->normal, {0, 0, -1}, 1e-3f)) << c.what;
+    }
+
+    // Unlimited length, with the precision of a short ray.
+    auto far = physics.raycast({0, 0, 20}, Vec3::forward(), inf, Layers::mask({"RaycastEnemy"}));
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->collider->gameObject().name(), "distant");
+    EXPECT_NEAR(far->distance, 4979.5f, 0.01f);
+    EXPECT_FALSE(physics.raycast({0, 0, 20}, Vec3::zero())) << "no direction, no ray";
+}
+
+TEST_F(QueriesTest, RaysFindTheSameHitWhetherFewOrManyCollidersAreOnTheMask) {
+    // Past a few dozen colliders on the mask the query walks Bullet's broadphase instead.
+    for (int count : {3, 200}) {
+        GameObject& scene = spawn("row", {0, 0, 0});
+        for (int i = 0; i < count; ++i)
+            addBox(spawn("box" + std::to_string(i), {0, 0, 6.0f + 2.0f * i}, "Ground", &scene));
+        addBox(spawn("other", {0, 0, 2}, "Enemy", &scene));
+        // The nearest collider on the mask is part of a moving body.
+        GameObject& tank = spawn("tank", {0, 0, 4}, "Enemy", &scene);
+        addBody(tank).setVelocity({0, 0, 1});
+        addBox(spawn("tread", {0, 0, 4}, "Ground", &tank));
+        frames(1);
+
+        auto hit =
+            physics.raycast({0, 0, -10}, Vec3::forward(), std::numeric_limits<float>::infinity(),
+                            Layers::mask({"Ground"}));
+        ASSERT_TRUE(hit) << count;
+        EXPECT_EQ(hit->collider->gameObject().name(), "tread") << count;
+        EXPECT_EQ(hit->gameObject.get(), &tank) << count;
+        EXPECT_NEAR(hit->point.z, 3.52f, 1e-3f) << "the body moved 0.02 in its step; " << count;
+
+        // Sideways across the row: only the box in the way is hit.
+        auto side = physics.raycast({-5, 0, 8}, Vec3::right(), 20, Layers::mask({"Ground"}));
+        ASSERT_TRUE(side) << count;
+        EXPECT_EQ(side->collider->gameObject().name(), "box1") << count;
+        EXPECT_NEAR(side->distance, 4.5f, 1e-3f) << count;
+        EXPECT_TRUE(nearlyEqual(side->normal, {-1, 0, 0}, 1e-3f)) << count;
+
+        engine.world().destroy(scene);
+        frames(1);
+    }
+}
+
+// Casts the sight ray every frame, as the player's aircraft does.
+class Sight : public Behaviour {
+    GS_COMPONENT(Sight)
+public:
+    Sight() = default;
+    Sight(const Sight&) = default;
+    Ref<GameObject> target;
+    std::vector<std::pair<float, bool>> seen;  // target x, ray hit it
+    void onUpdate() override {
+        auto hit = PhysicsWorld::current()->raycast({0, 0, 0}, Vec3::forward(),
+                                                    std::numeric_limits<float>::infinity(),
+                                                    Layers::mask({"RaycastEnemy"}));
+        seen.emplace_back(target->transform().position().x, hit && hit->gameObject == target.get());
+    }
+};
+
+TEST_F(QueriesTest, SightRayFollowsABodyMovedByTheSimulation) {
+    GameObject& enemy = spawn("enemy", {-3, 0, 30}, "Enemy");
+    addBody(enemy).setVelocity({10, 0, 0});
+    addBox(spawn("sight", {-3, 0, 30}, "RaycastEnemy", &enemy));
+    auto* sight = spawn("camera", {0, 0, 0}).addComponent<Sight>();
+    sight->target = &enemy;
+
+    frames(30);
+    int hits = 0;
+    for (auto [x, hit] : sight->seen) {
+        if (std::fabs(std::fabs(x) - 0.5f) < 0.05f)
+            continue;  // on the edge
+        EXPECT_EQ(hit, std::fabs(x) < 0.5f) << "enemy at x " << x;
+        hits += hit;
+    }
+    EXPECT_GE(hits, 4);
+}
+
+TEST_F(QueriesTest, OverlapSphereFiltersEachColliderByItsLayer) {
+    addBox(spawn("zoneA", {2, 0, 0}, "EnemyHit"), {1, 1, 1}, true);
+    addBox(spawn("zoneFar", {6, 0, 0}, "EnemyHit"), {1, 1, 1}, true);
+    addBox(spawn("hull", {0, 2, 0}, "Enemy"));
+    // One body, two layers in its compound: the hatch on EnemyHit, the tank on Enemy.
+    GameObject& tank = spawn("tank", {0, 0, -2.5f}, "Enemy");
+    addBody(tank);
+    addBox(tank);
+    addBox(spawn("hatch", {0, 0.6f, -2.5f}, "EnemyHit", &tank), {0.5f, 0.2f, 0.5f});
+    frames(1);
+
+    EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 3, Layers::mask({"EnemyHit"}))),
+              (std::vector<std::string>{"hatch", "zoneA"}));
+    EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 3, Layers::mask({"Enemy"}))),
+              (std::vector<std::string>{"hull", "tank"}));
+    EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 3, kAllLayers, QueryTriggers::Ignore)),
+              (std::vector<std::string>{"hatch", "hull", "tank"}));
+    EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 1, kAllLayers)), std::vector<std::string>{});
+    EXPECT_EQ(names(physics.overlapSphere({6, 0, 0}, 0, Layers::mask({"EnemyHit"}))),
+              std::vector<std::string>{"zoneFar"})
+        << "a point inside a collider overlaps it";
+}
+
+TEST_F(QueriesTest, QueriesSeeWhatCodeDidToColliders) {
+    const LayerMask sightMask = Layers::mask({"RaycastEnemy"});
+    frames(1);
+    // A collider made this frame is found at once.
+    GameObject& box = spawn("box", {0, 0, 10}, "RaycastEnemy");
+    addBox(box);
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, Vec3::forward(), 100, sightMask));
+
+    // Moved by code after this frame's step: found after syncTransforms, or in the next
+    // frame by itself.
+    box.transform().setPosition({5, 0, 10});
+    physics.syncTransforms();
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, Vec3::forward(), 100, sightMask));
+    box.transform().setPosition({0, 0, 10});
+    frames(1);
+    EXPECT_TRUE(physics.raycast({0, 0, 0}, Vec3::forward(), 100, sightMask));
+
+    // With time stopped there is no step at all, and the first query of the frame catches up.
+    Time::setTimeScale(0);
+    box.transform().setPosition({5, 0, 10});
+    engine.frame(kStep);
+    ASSERT_EQ(engine.lastPhysicsSteps(), 0);
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, Vec3::forward(), 100, sightMask));
+
+    // A collider switched off is gone from queries at once.
+    box.transform().setPosition({0, 0, 10});
+    physics.syncTransforms();
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, Vec3::forward(), 100, sightMask));
+    box.setActive(false);
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, Vec3::forward(), 100, sightMask));
+}
+
+TEST_F(QueriesTest, ScaledAndOffsetCollidersTakeTheirObjectsScale) {
+    GameObject& root = spawn("root", {0, 0, 0}, "Ground");
+    root.transform().setLocalScale({2, 2, 2});
+    auto& box = addBox(spawn("child", {0, 0, 0}, "Ground", &root));
+    box.center = {0, 0, 5};  // 10 units out at scale 2
+    frames(1);
+    auto hit = physics.raycast({0, 0, -50}, Vec3::forward());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.z, 9, 1e-3f) << "centre 10, half size 1 at scale 2";
+
+    // Growing the object grows its collider.
+    root.transform().setLocalScale({4, 4, 4});
+    frames(1);
+    hit = physics.raycast({0, 0, -50}, Vec3::forward());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.z, 18, 1e-3f);
+}
+
+}  // namespace
