@@ -1,5 +1,10 @@
 #include "services/Util.h"
 
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+
 #include "platform/core/GameObject.h"
 
 #include <charconv>
@@ -112,6 +117,39 @@ void Util::rotateObj(GameObject& obj, Vec3 fromDir, Vec3 toDir) {
 float Util::CheckAngle(float value) {
     float d = value - 180.0f;
     return d > 0 ? d - 180.0f : d + 180.0f;
+}
+
+Rect Util::rect;
+
+Rect Util::getCameraRect(float widthOffset, float heightOffset) {
+    Camera* camera = Camera::main();
+    if (!camera) {
+        log::error("getCameraRect: there is no main camera");
+        return rect;
+    }
+    Vec3 a = camera->screenToWorldPoint({0, 0, 0});
+    Vec3 b = camera->screenToWorldPoint(
+        {static_cast<float>(Screen::width()), static_cast<float>(Screen::height()), 0});
+    float x = a.x - widthOffset;
+    float y = a.y - heightOffset;
+    rect = Rect(x, y, (b.x + widthOffset) - x, (b.y + heightOffset) - y);
+    return rect;
+}
+
+Vec3 Util::getTouchPos(float z) {
+    Camera* camera = Camera::main();
+    if (!camera) {
+        log::error("getTouchPos: there is no main camera");
+        return {};
+    }
+    Ray ray = camera->screenPointToRay(Input::pointerPosition());
+    // A ray along the plane never reaches depth z; its origin is the nearest sane answer.
+    if (std::fabs(ray.direction.z) < 1e-6f) {
+        log::error("getTouchPos: the pointer ray runs parallel to the plane z = {}", z);
+        return ray.origin;
+    }
+    float t = (z - ray.origin.z) / ray.direction.z;
+    return ray.origin + ray.direction * t;
 }
 
 }  // namespace gs

@@ -7,6 +7,7 @@
 // local wall-clock seconds (Unix time moved by the zone offset in force), not Unix time.
 
 #include "platform/core/Math.h"
+#include "platform/render/Rect.h"
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,16 @@ class Util {
 
     // Maps [0, 360) into (-180, 180]; only one wrap is removed.
     static float CheckAngle(float value);
+
+    // The main camera's screen area at depth 0 in world units, grown by the offsets on every
+    // side; also kept as the last computed rectangle.
+    static Rect getCameraRect(float widthOffset, float heightOffset);
+    static Rect lastCameraRect() { return rect; }
+    // The world point at depth z under the pointer, on the main camera's ray through it.
+    static Vec3 getTouchPos(float z);
+
+  private:
+    static Rect rect;
 };
 
 }  // namespace gs

@@ -2,6 +2,7 @@
 
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/time/RoutineScheduler.h"
 #include "platform/time/TimerService.h"
 #include "platform/tween/TweenService.h"
@@ -17,6 +18,7 @@ Engine* running = nullptr;
 // The per-frame services; they are built before the world and outlive it, so objects torn
 // down with the world can still cancel the work they own.
 struct Engine::Services {
+    PhysicsWorld physics;
     RoutineScheduler routines;
     TimerService timers;
     TweenService tweens;
@@ -76,6 +78,7 @@ void Engine::frame(double realSeconds) {
         for (int i = 0; i < steps; ++i) {
             clocks->beginPhysicsStep();
             w.runPhysicsStep();
+            services->physics.step(static_cast<float>(Clock::kFixedDeltaTime));
             for (FrameSystem* s : systems) s->physicsStep(Clock::kFixedDeltaTime);
             clocks->endPhysicsStep();
         }

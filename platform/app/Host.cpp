@@ -8,6 +8,7 @@
 #include "platform/data/SceneManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Device.h"
+#include "platform/render/Screen.h"
 #include "platform/time/MainThreadDispatcher.h"
 
 #include <CLI/CLI.hpp>
@@ -123,6 +124,8 @@ int runSimulation(const HostOptions& options, const GameSetup& setup) {
         // A headless run records the URLs it would open instead of opening them.
         deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;
         deviceOptions.facts = factsFor(options);
+        Screen::setSize(options.screenWidth, options.screenHeight);
+        Screen::setDpi(deviceOptions.facts->dpi());
         Device::setCurrent(std::make_unique<Device>(std::move(deviceOptions)));
         AudioSystem::setCurrent(AudioSystem::open({.headless = true}));
 
