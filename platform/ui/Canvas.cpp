@@ -70,21 +70,35 @@ const std::vector<UiDrawItem>& Canvas::drawList() {
 void Canvas::collect(GameObject& object, std::vector<UiDrawItem>& out, Canvas* nearest) {
     if (!object.activeSelf())
         return;
-    if (auto* c = object.getComponent<Canvas>(); c && c != this) {
-        // A switched-off canvas hides everything below it.
-        if (!c->enabled() || c->isSortingLayerRoot())
-            return;
-        nearest = c;
+    // One pass over the components: this walk runs for every raycast and every draw.
+    Canvas* canvas = nullptr;
+    Graphic* graphic = nullptr;
+    Mask* mask = nullptr;
+    for (size_t i = 0; i < object.componentCount(); ++i) {
+        Component& c = object.component(i);
+        if (c.isRemoved())
+            continue;
+        if (!canvas)
+            canvas = dynamic_cast<Canvas*>(&c);
+        if (!graphic)
+            graphic = dynamic_cast<Graphic*>(&c);
+        if (!mask)
+            mask = dynamic_cast<Mask*>(&c);
     }
-    auto* g = object.getComponent<Graphic>();
-    if (g && g->isActiveAndEnabled())
-        out.push_back({UiDrawItem::Kind::Graphic, g, nullptr, nearest});
-    auto* m = object.getComponent<Mask>();
-    const bool masking = m && m->isActiveAndEnabled() && g && g->isActiveAndEnabled();
+    if (canvas && canvas != this) {
+        // A switched-off canvas hides everything below it.
+        if (!canvas->enabled() || canvas->isSortingLayerRoot())
+            return;
+        nearest = canvas;
+    }
+    const bool drawn = graphic && graphic->isActiveAndEnabled();
+    if (drawn)
+        out.push_back({UiDrawItem::Kind::Graphic, graphic, nullptr, nearest});
+    const bool masking = drawn && mask && mask->isActiveAndEnabled();
     for (size_t i = 0; i < object.childCount(); ++i)
         collect(object.child(i), out, nearest);
     if (masking)
-        out.push_back({UiDrawItem::Kind::EndMask, g, m, nearest});
+        out.push_back({UiDrawItem::Kind::EndMask, graphic, mask, nearest});
 }
 
 }  // namespace gs

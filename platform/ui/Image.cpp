@@ -135,17 +135,9 @@ void Image::addRadial(UiMesh& out, Rect r, Rect uv) const {
     const auto base = static_cast<uint32_t>(out.vertices.size());
     add({0.5f, 0.5f});
     add(edgePoint(start));
-    // The corners the sweep passes, at 45, 135, 225 and 315 degrees, in sweep order.
-    std::array<float, 4> passed{};
-    size_t count = 0;
-    for (float cornerAngle : {45.0f, 135.0f, 225.0f, 315.0f}) {
-        float along = std::fmod((cornerAngle - start) * turn + 720.0f, 360.0f);
-        if (along > 0 && along < sweep)
-            passed[count++] = along;
-    }
-    std::sort(passed.begin(), passed.begin() + static_cast<std::ptrdiff_t>(count));
-    for (size_t i = 0; i < count; ++i)
-        add(edgePoint(start + passed[i] * turn));
+    // Every origin is an edge's midpoint, so the sweep meets a corner at each odd eighth.
+    for (float along = 45; along < sweep; along += 90)
+        add(edgePoint(start + along * turn));
     add(edgePoint(start + sweep * turn));
     const auto last = static_cast<uint32_t>(out.vertices.size());
     for (uint32_t i = base + 1; i + 1 < last; ++i)

@@ -42,12 +42,6 @@ RectTransform* RectTransform::parentRectTransform() const {
     return p ? p->getComponent<RectTransform>() : nullptr;
 }
 
-bool RectTransform::isScreenDriven() const {
-    if (auto* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas())
-        return true;
-    return parentRectTransform() == nullptr;
-}
-
 Rect RectTransform::parentRect() const {
     if (RectTransform* p = parentRectTransform())
         return p->rect();
@@ -66,27 +60,38 @@ Rect RectTransform::rect() const {
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-Mat4 RectTransform::localToScreen() const {
-    const Transform& t = transform();
+RectTransform::Placement RectTransform::placement() const {
     if (auto* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) {
         // A root canvas covers the screen whatever its transform says.
         Vec2 screen = Canvas::screenSize();
-        return Mat4::trs({pivot.x * screen.x, pivot.y * screen.y, 0}, Quat::identity(),
-                         Vec3::one());
+        return {
+            {-pivot.x * screen.x, -pivot.y * screen.y, screen.x, screen.y},
+            Mat4::trs({pivot.x * screen.x, pivot.y * screen.y, 0}, Quat::identity(), Vec3::one())};
     }
-    RectTransform* parent = isScreenDriven() ? nullptr : parentRectTransform();
-    Rect area = parent ? parent->rect() : parentRect();
+    RectTransform* parent = parentRectTransform();
+    Placement above;
+    if (parent) {
+        above = parent->placement();
+    } else {
+        Vec2 screen = Canvas::screenSize();
+        above.rect = {0, 0, screen.x, screen.y};
+    }
+    const Rect& area = above.rect;
+    Vec2 size = scale(area.size(), anchorMax - anchorMin) + sizeDelta;
     Vec2 lo = area.pointAt(anchorMin), hi = area.pointAt(anchorMax);
     Vec2 reference{lerp(lo.x, hi.x, pivot.x), lerp(lo.y, hi.y, pivot.y)};
+    const Transform& t = transform();
     Vec3 local = t.localPosition();
     Mat4 own = Mat4::trs({reference.x + local.x, reference.y + local.y, local.z}, t.localRotation(),
                          t.localScale());
-    return parent ? parent->localToScreen() * own : own;
+    return {{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y},
+            parent ? above.toScreen * own : own};
 }
 
 void RectTransform::screenCorners(Vec2 out[4]) const {
-    Rect r = rect();
-    Mat4 m = localToScreen();
+    const Placement placed = placement();
+    const Rect& r = placed.rect;
+    const Mat4& m = placed.toScreen;
     const Vec2 corners[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
     for (int i = 0; i < 4; ++i) {
         Vec3 p = m.transformPoint({corners[i].x, corners[i].y, 0});

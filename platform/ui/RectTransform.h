@@ -41,7 +41,7 @@ public:
     // The parent's rectangle in the parent's own space (the screen for a root).
     Rect parentRect() const;
     // Own space to screen pixels: the parents' layout, positions, rotations and scales.
-    Mat4 localToScreen() const;
+    Mat4 localToScreen() const { return placement().toScreen; }
     // Corners on the screen: lower-left, upper-left, upper-right, lower-right.
     void screenCorners(Vec2 out[4]) const;
     Rect screenRect() const;
@@ -53,9 +53,12 @@ public:
     RectTransform* parentRectTransform() const;
 
 private:
-    // Whether the screen, not a parent, gives this rectangle (root canvases, or a UI
-    // object without a UI parent).
-    bool isScreenDriven() const;
+    struct Placement {
+        Rect rect;
+        Mat4 toScreen;
+    };
+    // The rectangle and its placement on the screen, in one walk up the parents.
+    Placement placement() const;
     static Vec2 scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 };
 
