@@ -5,6 +5,7 @@
 #include "platform/render/AnimationClip.h"
 #include "platform/render/Animator.h"
 #include "platform/render/AnimatorController.h"
+#include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -26,6 +27,7 @@ void registerRenderComponents() {
     ComponentRegistry::add<TrailRenderer>();
     ComponentRegistry::add<DirectionalLight>();
     ComponentRegistry::add<Animator>();
+    ComponentRegistry::add<Camera>();
 
     Assets::registerKind(std::string(Texture::assetKind), &Texture::load);
     Assets::registerKind(std::string(Sprite::assetKind), &Sprite::load);
