@@ -59,16 +59,14 @@ Mat4 Camera::projectionMatrix() const {
 }
 
 Vec3 Camera::worldToScreenPoint(Vec3 world) const {
-    const Transform& t = transform();
-    Vec3 local = t.rotation().inverse() * (world - t.position());
-    float depth = local.z;
+    // The renderer's own transform, so markers sit exactly where things are drawn.
+    float clip[4];
+    (projectionMatrix() * viewMatrix()).transform4(world, clip);
+    float depth = clip[3];
     // A point in the camera's plane has no projection; keep the sign and stay finite.
     float w = std::fabs(depth) > 1e-6f ? depth : std::copysign(1e-6f, depth);
-    float f = 1.0f / std::tan(fieldOfView * kDeg2Rad * 0.5f);
-    float ndcX = local.x * f / aspect() / w;
-    float ndcY = local.y * f / w;
-    return {(ndcX + 1) * 0.5f * static_cast<float>(Screen::width()),
-            (ndcY + 1) * 0.5f * static_cast<float>(Screen::height()), depth};
+    return {(clip[0] / w + 1) * 0.5f * static_cast<float>(Screen::width()),
+            (clip[1] / w + 1) * 0.5f * static_cast<float>(Screen::height()), depth};
 }
 
 Vec3 Camera::unitDepthPoint(Vec3 screen) const {

@@ -8,7 +8,6 @@ namespace gs {
 struct Ray {
     Vec3 origin;
     Vec3 direction;
-    Vec3 pointAt(float distance) const { return origin + direction * distance; }
 };
 
 }  // namespace gs

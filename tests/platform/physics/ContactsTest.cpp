@@ -220,6 +220,21 @@ TEST_F(ContactsTest, GravitySwitchAndConstantForce) {
     ra.useGravity = true;
     frames(10);
     EXPECT_NEAR(ra.velocity().y, -9.81f * 0.2f, 1e-3f);
+
+    // Torque spins a body about its axis, and a spin can be stopped.
+    push->torque = {0, 2, 0};
+    frames(5);
+    Vec3 spin = rb.angularVelocity();
+    EXPECT_GT(spin.y, 0.1f);
+    EXPECT_NEAR(spin.x, 0, 1e-4f);
+    EXPECT_NEAR(spin.z, 0, 1e-4f);
+    rb.addTorque({0, -200, 0});
+    frames(1);
+    EXPECT_LT(rb.angularVelocity().y, 0) << "a torque the other way turns it back";
+    rb.setAngularVelocity({});
+    push->torque = {};
+    frames(1);
+    EXPECT_EQ(rb.angularVelocity(), Vec3{});
     b.removeComponent(*push);
     float vy = rb.velocity().y;
     frames(5);
