@@ -2,6 +2,8 @@
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Resources.h"
+#include "platform/render/AnimationClip.h"
+#include "platform/render/AnimatorController.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderComponents.h"
@@ -81,6 +83,29 @@ TEST_F(RenderAssetsTest, MaterialsAndMeshesAreAssetsByPath) {
     EXPECT_FALSE(Assets::load<Material>("Bad"));
     EXPECT_TRUE(logs.contains("material load failed: resources/Bad.json"));
     EXPECT_TRUE(logs.contains("colour"));
+}
+
+TEST_F(RenderAssetsTest, ControllersNameTheirClipsByPath) {
+    std::filesystem::create_directories(folder / "Anim");
+    write("Anim/Hide.json",
+          R"({"length": 0.4, "events": [{"time": 0.4, "method": "Dialog.DoClose"}]})");
+    write("Anim/Dialog.json", R"({"updateMode": "unscaled", "defaultState": "Idle",
+        "states": [{"name": "Idle"}, {"name": "Hide", "clip": "Anim/Hide"}],
+        "transitions": [{"to": "Hide", "trigger": "hide"}]})");
+    write("Anim/Broken.json", R"({"states": [{"name": "Hide", "clip": "Anim/Missing"}]})");
+
+    auto controller = Assets::load<AnimatorController>("Anim/Dialog");
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(controller->unscaledTime);
+    auto hide = Assets::load<AnimationClip>("Anim/Hide");
+    EXPECT_EQ(controller->states[1].clip.get(), hide.get()) << "one clip, shared";
+    EXPECT_EQ(hide->length, 0.4f);
+
+    log::Capture logs;
+    EXPECT_FALSE(Assets::load<AnimatorController>("Anim/Broken"));
+    EXPECT_TRUE(logs.contains(
+        "animator load failed: resources/Anim/Broken.json: state 'Hide': cannot load animation "
+        "'Anim/Missing'"));
 }
 
 TEST_F(RenderAssetsTest, SortingLayersComeFromTheSettingsFile) {
