@@ -60,6 +60,19 @@ Rect RectTransform::rect() const {
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
+RectTransform::Placement RectTransform::parentPlacement(Vec2& reference) const {
+    Placement above;
+    if (RectTransform* parent = parentRectTransform()) {
+        above = parent->placement();
+    } else {
+        Vec2 screen = Canvas::screenSize();
+        above.rect = {0, 0, screen.x, screen.y};
+    }
+    Vec2 lo = above.rect.pointAt(anchorMin), hi = above.rect.pointAt(anchorMax);
+    reference = {lerp(lo.x, hi.x, pivot.x), lerp(lo.y, hi.y, pivot.y)};
+    return above;
+}
+
 RectTransform::Placement RectTransform::placement() const {
     if (auto* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) {
         // A root canvas covers the screen whatever its transform says.
@@ -68,24 +81,33 @@ RectTransform::Placement RectTransform::placement() const {
             {-pivot.x * screen.x, -pivot.y * screen.y, screen.x, screen.y},
             Mat4::trs({pivot.x * screen.x, pivot.y * screen.y, 0}, Quat::identity(), Vec3::one())};
     }
-    RectTransform* parent = parentRectTransform();
-    Placement above;
-    if (parent) {
-        above = parent->placement();
-    } else {
-        Vec2 screen = Canvas::screenSize();
-        above.rect = {0, 0, screen.x, screen.y};
-    }
-    const Rect& area = above.rect;
-    Vec2 size = scale(area.size(), anchorMax - anchorMin) + sizeDelta;
-    Vec2 lo = area.pointAt(anchorMin), hi = area.pointAt(anchorMax);
-    Vec2 reference{lerp(lo.x, hi.x, pivot.x), lerp(lo.y, hi.y, pivot.y)};
+    Vec2 reference;
+    const Placement above = parentPlacement(reference);
+    Vec2 size = scale(above.rect.size(), anchorMax - anchorMin) + sizeDelta;
     const Transform& t = transform();
     Vec3 local = t.localPosition();
     Mat4 own = Mat4::trs({reference.x + local.x, reference.y + local.y, local.z}, t.localRotation(),
                          t.localScale());
-    return {{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y},
-            parent ? above.toScreen * own : own};
+    return {{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}, above.toScreen * own};
+}
+
+Vec2 RectTransform::screenPosition() const {
+    Vec3 p = localToScreen().transformPoint({0, 0, 0});
+    return {p.x, p.y};
+}
+
+void RectTransform::setScreenPosition(Vec2 p) {
+    if (auto* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas())
+        return;
+    Vec2 reference;
+    const Placement above = parentPlacement(reference);
+    const Vec3 target{p.x, p.y, 0};
+    Vec3 inParent = above.toScreen.inverse().transformPoint(target);
+    // The inverse of a matrix that scales to nothing is no inverse: check the way back.
+    Vec3 back = above.toScreen.transformPoint(inParent);
+    if (std::fabs(back.x - p.x) > 1e-2f || std::fabs(back.y - p.y) > 1e-2f)
+        return;
+    setAnchoredPosition({inParent.x - reference.x, inParent.y - reference.y});
 }
 
 void RectTransform::screenCorners(Vec2 out[4]) const {

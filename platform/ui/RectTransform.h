@@ -45,6 +45,11 @@ public:
     // Corners on the screen: lower-left, upper-left, upper-right, lower-right.
     void screenCorners(Vec2 out[4]) const;
     Rect screenRect() const;
+    // Where the pivot shows on the screen, and the move that puts it at a screen point
+    // whatever the parents' layout (screen markers that follow objects use it). A parent
+    // scaled to nothing leaves the object where it is.
+    Vec2 screenPosition() const;
+    void setScreenPosition(Vec2 p);
     // Whether the point lies on the rectangle as it shows on the screen, turned and scaled;
     // a rectangle scaled to nothing contains no point.
     bool containsScreenPoint(Vec2 p) const;
@@ -59,6 +64,9 @@ private:
     };
     // The rectangle and its placement on the screen, in one walk up the parents.
     Placement placement() const;
+    // The parent's placement, and the point of the parent's space where the pivot sits at
+    // anchored position zero.
+    Placement parentPlacement(Vec2& reference) const;
     static Vec2 scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 };
 

@@ -147,4 +147,26 @@ TEST_F(LayoutTest, WorldPositionOfALowerLeftAnchoredMarkerIsItsScreenPoint) {
     EXPECT_NEAR(r.center().y, 180, 1e-3f);
 }
 
+TEST_F(LayoutTest, ScreenPositionPutsThePivotAtAPointWhateverTheParents) {
+    GameObject* root = makeCanvas("Canvas", 0);
+    GameObject* panel = makeBox("Panel", root, {100, 50, 300, 200});
+    panel->transform().setLocalScale({2, 0.5f, 1});
+    panel->transform().setLocalEulerAngles({0, 0, 30});
+    GameObject* marker = engine.world().createObject("Marker", panel);
+    auto* rt = marker->addComponent<RectTransform>();
+    rt->anchorMin = {1, 1};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {40, 40};
+
+    rt->setScreenPosition({620, 180});
+    EXPECT_NEAR(rt->screenPosition().x, 620, 1e-2f);
+    EXPECT_NEAR(rt->screenPosition().y, 180, 1e-2f);
+    EXPECT_NEAR(rt->screenRect().center().x, 620, 1e-2f);
+
+    const Vec2 before = rt->anchoredPosition();
+    panel->transform().setLocalScale({0, 0, 1});
+    rt->setScreenPosition({10, 10});
+    EXPECT_EQ(rt->anchoredPosition(), before) << "a parent scaled to nothing has no inverse";
+}
+
 }  // namespace
