@@ -6,9 +6,13 @@
 #include "platform/core/Log.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneManager.h"
+#include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Device.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/UiComponents.h"
 #include "platform/time/MainThreadDispatcher.h"
 
 #include <CLI/CLI.hpp>
@@ -185,7 +189,13 @@ int runSimulation(const HostOptions& options, const GameSetup& setup) {
     return 0;
 }
 
-void registerEngineComponents() { ComponentRegistry::add<MainThreadDispatcher>(); }
+void registerEngineComponents() {
+    ComponentRegistry::add<MainThreadDispatcher>();
+    registerPhysicsComponents();
+    registerRenderComponents();
+    registerUiComponents();
+    registerAudioComponents();
+}
 
 int runHost(int argc, char** argv, const GameSetup& setup) {
     int exitCode = 0;
