@@ -21,7 +21,9 @@ public:
     Color color() const override { return tint; }
     void setColor(Color c) override { tint = c; }
     bool flipX() const { return flipHorizontal; }
+    void setFlipX(bool on) { flipHorizontal = on; }
     bool flipY() const { return flipVertical; }
+    void setFlipY(bool on) { flipVertical = on; }
 
     bool hasContent() const override { return sprite() != nullptr; }
     // The quad's corners in the object's space: lower-left, upper-left, upper-right,

@@ -26,13 +26,6 @@ bool Canvas::isRootCanvas() const {
     return parentCanvas() == nullptr;
 }
 
-Canvas* Canvas::rootCanvas() {
-    Canvas* c = this;
-    while (Canvas* p = c->parentCanvas())
-        c = p;
-    return c;
-}
-
 Canvas* Canvas::sortingCanvas() {
     return const_cast<Canvas*>(layerCanvas());
 }

@@ -41,7 +41,6 @@ public:
     // No canvas above it.
     bool isRootCanvas() const;
     Canvas* parentCanvas() const;
-    Canvas* rootCanvas();
     // The canvas whose sorting this one uses: itself when it is a sorting root.
     Canvas* sortingCanvas();
 

@@ -39,10 +39,6 @@ RectTransform* Graphic::rectTransform() const {
     return gameObject().getComponent<RectTransform>();
 }
 
-Canvas* Graphic::canvas() const {
-    return gameObject().getComponentInParent<Canvas>();
-}
-
 const UiMesh& Graphic::mesh() {
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect{};

@@ -8,7 +8,6 @@
 
 namespace gs {
 
-class Canvas;
 class RectTransform;
 class Texture;
 
@@ -32,8 +31,6 @@ public:
     bool maskable = true;
 
     RectTransform* rectTransform() const;
-    // The nearest canvas on this object or above it.
-    Canvas* canvas() const;
 
     // The geometry after the mesh effects, rebuilt if needed.
     const UiMesh& mesh();

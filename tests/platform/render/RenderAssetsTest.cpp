@@ -52,6 +52,7 @@ TEST_F(RenderAssetsTest, MeshesLoadWithComputedNormalsAndRefuseBadIndices) {
     ASSERT_EQ(m->normals.size(), 3u);
     // Clockwise seen from -Z: the face looks toward the viewer behind it.
     EXPECT_TRUE(nearlyEqual(m->normals[0], {0, 0, -1}));
+    EXPECT_EQ(m->boundsMin(), (Vec3{0, 0, 0}));
     EXPECT_EQ(m->boundsMax(), (Vec3{1, 1, 0}));
 
     const std::pair<const char*, const char*> bad[] = {

@@ -123,4 +123,25 @@ TEST_F(RenderQueueTest, NothingToDrawIsLeftOut) {
     EXPECT_TRUE(order().empty());
 }
 
+TEST_F(RenderQueueTest, SpriteQuadsSizeByPixelsPerUnitAboutThePivot) {
+    auto tex = std::make_shared<Texture>(64, 32, std::vector<uint8_t>(64 * 32 * 4));
+    auto* r = place("Soldier", 0)->addComponent<SpriteRenderer>();
+    Asset<Sprite> s;
+    s.ptr = std::make_shared<Sprite>(tex, Rect{32, 0, 32, 32}, Vec2{0.5f, 0}, 16);
+    r->setSprite(s);
+    Vec3 corners[4];
+    r->localCorners(corners);
+    EXPECT_EQ(corners[0], (Vec3{-1, 0, 0}));
+    EXPECT_EQ(corners[2], (Vec3{1, 2, 0}));
+    Vec2 uv[4];
+    r->uvCorners(uv);
+    EXPECT_EQ(uv[0], (Vec2{0.5f, 0}));
+    EXPECT_EQ(uv[2], (Vec2{1, 1}));
+    r->setFlipX(true);
+    r->uvCorners(uv);
+    EXPECT_EQ(uv[0], (Vec2{1, 0})) << "a flip mirrors the picture";
+    r->localCorners(corners);
+    EXPECT_EQ(corners[0], (Vec3{-1, 0, 0})) << "and leaves the quad";
+}
+
 }  // namespace

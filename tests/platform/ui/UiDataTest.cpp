@@ -143,6 +143,7 @@ TEST_F(UiDataTest, ImagesAndEffectsReadTheirFieldsAndSprites) {
 
     // Rows are stored bottom first, like screen points.
     const Texture& tex = *health->sprite()->texture();
+    EXPECT_EQ(health->mainTexture(), &tex);
     EXPECT_EQ(tex.pixel(0, 0), 0x0000FFFFu);
     EXPECT_EQ(tex.pixel(0, 3), 0xFF0000FFu);
 
