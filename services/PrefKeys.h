@@ -1,0 +1,40 @@
+#pragma once
+
+// Every key the game keeps in the settings store, spelled in one place with the value a read
+// gets when the key is absent. PrefManager owns the player's settings and the level number;
+// the ads manager (ads_removed), the store-rating component (rate_last_show_time) and the
+// loading controller (version) read and write their own keys directly.
+//
+// Flags are stored as 1 and 0. Most read as on only when the stored value is 1; SoundEnable
+// alone reads as on unless it is 0, so a stray value keeps the effects audible.
+
+#include <string_view>
+
+namespace gs {
+
+struct IntPref {
+    std::string_view key;
+    int absent;
+};
+
+struct StringPref {
+    std::string_view key;
+    std::string_view absent;
+};
+
+struct PrefKeys {
+    static constexpr IntPref currentLevel{"current_level", 0};
+    static constexpr StringPref localization{"Localization_lan", ""};
+    static constexpr IntPref vibrateEnable{"VibrateEnable", 1};
+    static constexpr IntPref notificationEnable{"NotificationEnable", 1};
+    static constexpr IntPref bgMusiceEnable{"BgMusiceEnable", 1};
+    static constexpr IntPref soundEnable{"SoundEnable", 1};
+    static constexpr IntPref adsRemoved{"ads_removed", 0};
+    // Whole seconds since 1970-01-01 00:00 local wall-clock time.
+    static constexpr IntPref rateLastShowTime{"rate_last_show_time", 0};
+    static constexpr StringPref version{"version", ""};
+    // Left by older builds; only the level-cache clearing deletes it.
+    static constexpr std::string_view currentLevelCache = "currentLevelCache";
+};
+
+}  // namespace gs

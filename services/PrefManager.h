@@ -1,0 +1,40 @@
+#pragma once
+
+// Typed access to the player's settings and the level number in the device's settings store.
+// Nothing is cached: every getter reads the store, so a value written by anyone (another
+// process included) is seen at once.
+//
+// The music and sound setters publish MUSIC_STATUS_CHANGE / SOUND_STATUS_CHANGE on the bus
+// after the write, every time they are called, so listeners read the new value back through
+// the getters.
+
+#include <string>
+#include <string_view>
+
+namespace gs {
+
+class PrefManager {
+public:
+    PrefManager() = delete;
+
+    static int getCurrentLevel();
+    static void setCurrentLevel(int level);
+
+    // "" until a language was chosen.
+    static std::string getLocalizetion();
+    static void setLocalization(std::string_view lan);
+
+    static bool isVibrateEnable();
+    static void setVibrateEnable(bool on);
+
+    static bool isNotificationEnable();
+    static void setNotificationEnable(bool on);
+
+    static bool isBgMusiceEnable();
+    static void setBgMusiceEnable(bool on);
+
+    static bool isSoundEnable();
+    static void setSoundEnable(bool enable);
+};
+
+}  // namespace gs
