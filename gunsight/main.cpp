@@ -1,6 +1,26 @@
+// The game's entry point: the one place that knows both the engine and the game. It tells the
+// host which component types scene files may name and sets up what every run needs.
+
 #include "platform/app/Host.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiComponents.h"
+#include "services/ServicesComponents.h"
+#include "ui/GameUiComponents.h"
+
+#include <memory>
 
 int main(int argc, char** argv) {
     gs::GameSetup game;
+    game.registerComponents = [] {
+        gs::registerUiComponents();
+        gs::registerGameUiComponents();
+        gs::registerServicesComponents();
+    };
+    // Pointer events reach the UI through the event system, which lives as long as the engine.
+    std::unique_ptr<gs::EventSystem> events;
+    game.start = [&events](gs::Engine& engine, const gs::HostOptions&) {
+        events = std::make_unique<gs::EventSystem>(engine);
+    };
+    game.stop = [&events] { events.reset(); };
     return gs::runHost(argc, argv, game);
 }

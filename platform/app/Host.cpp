@@ -12,7 +12,6 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Screen.h"
-#include "platform/ui/UiComponents.h"
 #include "platform/time/MainThreadDispatcher.h"
 
 #include <CLI/CLI.hpp>
@@ -137,7 +136,10 @@ int runSimulation(const HostOptions& options, const GameSetup& setup) {
         DeviceFrame deviceFrame;
         engine.addSystem(deviceFrame);
         if (setup.start) setup.start(engine, options);
-        if (!SceneManager::loadScene(options.scene.value_or(setup.firstScene))) return 2;
+        if (!SceneManager::loadScene(options.scene.value_or(setup.firstScene))) {
+            if (setup.stop) setup.stop();
+            return 2;
+        }
 
         const double frame = 1.0 / options.fps;
         // Game time can stand still (time scale 0) for as long as the game wants; real time
@@ -185,6 +187,7 @@ int runSimulation(const HostOptions& options, const GameSetup& setup) {
             engine.frame(frame);
         }
         if (trace) trace->end(setup.prefsSnapshot ? setup.prefsSnapshot() : prefsOf(Device::current().store()));
+        if (setup.stop) setup.stop();
     }
     return 0;
 }
@@ -193,7 +196,6 @@ void registerEngineComponents() {
     ComponentRegistry::add<MainThreadDispatcher>();
     registerPhysicsComponents();
     registerRenderComponents();
-    registerUiComponents();
     registerAudioComponents();
 }
 

@@ -35,6 +35,8 @@ struct GameSetup {
     std::function<void()> registerComponents;
     // Runs once the engine exists: installs services and loads the first scene.
     std::function<void(Engine&, const HostOptions&)> start;
+    // Runs before the engine goes, to let go of what `start` made around it.
+    std::function<void()> stop;
     // Runs every frame before it, in headless runs (the autopilot plays through it).
     std::function<void(Engine&, const HostOptions&)> beforeFrame;
     // The persisted settings for the trace's last line.

@@ -10,6 +10,8 @@ struct State {
     bool backPending = false, backNow = false;
     Vec2 position;
     bool held = false;
+    bool dispatching = false;
+    Vec2 dispatchPosition;
 };
 
 State& state() {
@@ -40,7 +42,18 @@ void Input::beginFrame() {
 
 const std::vector<PointerEvent>& Input::pointerEvents() { return state().current; }
 const std::vector<std::string>& Input::clicks() { return state().currentClicks; }
-Vec3 Input::pointerPosition() { return {state().position.x, state().position.y, 0}; }
+Vec3 Input::pointerPosition() {
+    const State& s = state();
+    Vec2 p = s.dispatching ? s.dispatchPosition : s.position;
+    return {p.x, p.y, 0};
+}
+
+void Input::beginDispatch(Vec2 position) {
+    state().dispatching = true;
+    state().dispatchPosition = position;
+}
+
+void Input::endDispatch() { state().dispatching = false; }
 bool Input::pointerHeld() { return state().held; }
 bool Input::backKeyDown() { return state().backNow; }
 

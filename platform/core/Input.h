@@ -30,8 +30,12 @@ public:
     static const std::vector<PointerEvent>& pointerEvents();
     static const std::vector<std::string>& clicks();
 
-    // Where the pointer is and whether it is held down, after this frame's events.
+    // Where the pointer is and whether it is held down, after this frame's events. While the
+    // UI delivers one of the frame's events, the position is that event's, so a handler that
+    // reads it sees where its own event happened.
     static Vec3 pointerPosition();
+    static void beginDispatch(Vec2 position);
+    static void endDispatch();
     static bool pointerHeld();
     static bool backKeyDown();
 

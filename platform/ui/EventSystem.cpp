@@ -81,6 +81,7 @@ void EventSystem::input() {
 }
 
 void EventSystem::process(const PointerEvent& e) {
+    Input::beginDispatch(e.position);
     switch (e.kind) {
         case PointerEvent::Kind::Down:
             down(e.position);
@@ -92,6 +93,7 @@ void EventSystem::process(const PointerEvent& e) {
             up(e.position);
             break;
     }
+    Input::endDispatch();
 }
 
 std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screenPoint) const {

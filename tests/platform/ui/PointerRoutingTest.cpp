@@ -197,3 +197,28 @@ TEST_F(PointerRoutingTest, AButtonClickedByPointerRunsItsListeners) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads the pointer itself, as the steering area's handlers do.
+class PositionReader : public Behaviour, public PointerDownHandler, public DragHandler {
+    GS_COMPONENT(PositionReader)
+public:
+    std::vector<Vec3> seen;
+    void onPointerDown(const PointerEventData&) override { seen.push_back(Input::pointerPosition()); }
+    void onDrag(const PointerEventData&) override { seen.push_back(Input::pointerPosition()); }
+};
+
+}  // namespace
+
+TEST_F(PointerRoutingTest, AHandlerReadingThePointerSeesItsOwnEventsPosition) {
+    GameObject* canvas = makeCanvas("Canvas", 0);
+    auto* reader = makeGraphic("Area", canvas, {0, 0, 300, 300})->gameObject().addComponent<PositionReader>();
+    // A down and two drags in one frame: each handler call must see its own event's point.
+    Input::pushPointer({PointerEvent::Kind::Down, {10, 20}});
+    Input::pushPointer({PointerEvent::Kind::Drag, {30, 40}});
+    Input::pushPointer({PointerEvent::Kind::Drag, {50, 60}});
+    engine.frame(kFrame);
+    EXPECT_EQ(reader->seen, (std::vector<Vec3>{{10, 20, 0}, {30, 40, 0}, {50, 60, 0}}));
+    EXPECT_EQ(Input::pointerPosition(), (Vec3{50, 60, 0})) << "after the frame: the last event";
+}
