@@ -44,6 +44,9 @@ LoadResult<Mesh> Mesh::fromJson(const nlohmann::json& json) {
     auto uv = floats(json, "uvs", 2, err);
     if (!uv)
         return LoadFailure{err};
+    auto rgba = floats(json, "colors", 4, err);
+    if (!rgba)
+        return LoadFailure{err};
     Mesh m;
     const size_t count = pos->size() / 3;
     for (size_t i = 0; i < count; ++i)
@@ -56,6 +59,11 @@ LoadResult<Mesh> Mesh::fromJson(const nlohmann::json& json) {
         return LoadFailure{"'uvs' and 'positions' differ in count"};
     for (size_t i = 0; i < uv->size() / 2; ++i)
         m.uvs.push_back({(*uv)[i * 2], (*uv)[i * 2 + 1]});
+    if (!rgba->empty() && rgba->size() / 4 != count)
+        return LoadFailure{"'colors' and 'positions' differ in count"};
+    for (size_t i = 0; i < rgba->size() / 4; ++i)
+        m.colors.push_back(
+            {(*rgba)[i * 4], (*rgba)[i * 4 + 1], (*rgba)[i * 4 + 2], (*rgba)[i * 4 + 3]});
 
     if (!json.contains("indices") || !json["indices"].is_array() || json["indices"].size() % 3 != 0)
         return LoadFailure{"'indices' is not a list of triangles"};

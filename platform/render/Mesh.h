@@ -14,8 +14,10 @@
 namespace gs {
 
 // Triangle geometry in an object's local space. A mesh resource is resources/<path>.json:
-// {"positions": [x, y, z, ...], "normals": [...], "uvs": [u, v, ...], "indices": [...]};
-// normals and uvs are optional (normals are then averaged from the faces).
+// {"positions": [x, y, z, ...], "normals": [...], "uvs": [u, v, ...], "colors": [r, g, b, a, ...],
+// "indices": [...]}; normals, uvs and colors are optional (normals are then averaged from the
+// faces). Vertex colours tint the material's colour, so one low-poly model can carry its
+// markings without a texture.
 class Mesh {
 public:
     static constexpr std::string_view assetKind = "mesh";
@@ -23,6 +25,7 @@ public:
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
+    std::vector<Color> colors;
     std::vector<uint32_t> indices;
 
     static std::shared_ptr<Mesh> load(const std::string& path);

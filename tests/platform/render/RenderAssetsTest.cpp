@@ -54,12 +54,23 @@ TEST_F(RenderAssetsTest, MeshesLoadWithComputedNormalsAndRefuseBadIndices) {
     EXPECT_TRUE(nearlyEqual(m->normals[0], {0, 0, -1}));
     EXPECT_EQ(m->boundsMin(), (Vec3{0, 0, 0}));
     EXPECT_EQ(m->boundsMax(), (Vec3{1, 1, 0}));
+    EXPECT_TRUE(m->colors.empty()) << "no colours: the material's colour alone";
+
+    auto painted = Mesh::fromJson(nlohmann::json::parse(
+        R"({"positions": [0,0,0, 0,1,0, 1,0,0], "colors": [1,0,0,1, 0,1,0,1, 0,0,1,0.5],
+            "indices": [0, 1, 2]})"));
+    ASSERT_TRUE(painted.ok()) << painted.error();
+    EXPECT_EQ(painted->colors[2], (Color{0, 0, 1, 0.5f}));
 
     const std::pair<const char*, const char*> bad[] = {
         {R"({"positions": [0,0,0, 1,1], "indices": []})", "'positions' is not a list of 3-number"},
         {R"({"positions": [0,0,0], "indices": [0, 0, 1]})", "names a vertex that does not exist"},
         {R"({"positions": [0,0,0], "indices": [0, 0]})", "'indices' is not a list of triangles"},
         {R"({"positions": [0,0,0], "normals": [0,1,0, 0,1,0], "indices": []})", "differ in count"},
+        {R"({"positions": [0,0,0], "colors": [1,0,0], "indices": []})",
+         "'colors' is not a list of 4-number"},
+        {R"({"positions": [0,0,0], "colors": [1,0,0,1, 1,0,0,1], "indices": []})",
+         "'colors' and 'positions' differ"},
     };
     for (const auto& [json, error] : bad) {
         auto r = Mesh::fromJson(nlohmann::json::parse(json));

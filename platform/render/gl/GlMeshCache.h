@@ -1,0 +1,45 @@
+#pragma once
+
+// GPU copies of the meshes drawn, keyed by the mesh they copy. Meshes made by code can change
+// and a freed mesh can be followed by another at the same address, so each entry remembers a
+// fingerprint of its source and is uploaded again when that changes; entries not drawn for a
+// while are freed.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace gs {
+
+class Mesh;
+
+struct GlMesh {
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLsizei indexCount = 0;
+};
+
+class GlMeshCache {
+public:
+    GlMeshCache() = default;
+    ~GlMeshCache();
+    GlMeshCache(const GlMeshCache&) = delete;
+    GlMeshCache& operator=(const GlMeshCache&) = delete;
+
+    // Vertex layout: position (location 0), normal (1), uv (2), colour (3, normalised bytes).
+    const GlMesh& get(const Mesh& mesh, int64_t frame);
+    void collect(int64_t frame, int64_t idleFrames);
+    size_t size() const { return entries.size(); }
+
+private:
+    struct Entry {
+        GlMesh mesh;
+        uint64_t fingerprint = 0;
+        int64_t lastUsed = 0;
+    };
+    std::unordered_map<const Mesh*, Entry> entries;
+};
+
+}  // namespace gs

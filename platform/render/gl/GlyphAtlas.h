@@ -1,0 +1,76 @@
+#pragma once
+
+// The glyphs of every text, rasterised by SDL2_ttf on first use into one coverage atlas that
+// the renderer uploads as a texture. It is the texts' glyph source, so layout and drawing use
+// the same measures. The atlas never moves a glyph once placed (texts keep their texture
+// coordinates); when it fills up it is marked, and the renderer starts it afresh before the
+// next frame and has every text rebuilt.
+
+#include "platform/ui/Text.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace gs {
+
+class GlyphAtlas final : public Text::GlyphSource {
+public:
+    static constexpr int kSize = 2048;
+    // Bigger texts scale up glyphs of this size instead of filling the atlas.
+    static constexpr int kMaxRasterSize = 160;
+
+    // `fontFile` is opened with SDL2_ttf, face `face`. A font that cannot be opened is logged
+    // once, and texts show boxes of a fixed advance instead of letters.
+    GlyphAtlas(std::string fontFile, int face);
+    ~GlyphAtlas() override;
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // Resolves the font setting: an absolute path as it stands, else a resource path.
+    static std::string resolveFontFile(const std::string& setting);
+
+    Text::Glyph glyph(char32_t codePoint, int size, std::string_view font) const override;
+    float lineHeight(int size, std::string_view font) const override;
+
+    bool hasFont() const { return fontOk; }
+    // Coverage, one byte a pixel, rows bottom to top, kSize × kSize.
+    const std::vector<uint8_t>& pixels() const { return coverage; }
+    // The rows changed since the last call, [first, end), if any.
+    std::optional<std::pair<int, int>> takeDirtyRows();
+    // A glyph did not fit; `clear` makes room.
+    bool overflowed() const { return full; }
+    void clear();
+    size_t glyphCount() const { return placed.size(); }
+
+private:
+    struct Shelf {
+        int cursorX = 0, cursorY = 0, height = 0;
+    };
+
+    TTF_Font* fontOfSize(int size) const;
+    std::optional<Rect> place(int width, int height) const;
+    void markDirty(int y0, int y1) const;
+
+    std::string file;
+    int fontFace;
+    bool ttfStarted = false;
+    bool fontOk = false;
+    mutable std::map<int, TTF_Font*> fonts;
+    mutable std::unordered_map<uint64_t, Text::Glyph> placed;
+    mutable std::vector<uint8_t> coverage;
+    mutable Shelf shelf;
+    mutable int dirtyFirst = -1, dirtyEnd = -1;
+    mutable bool full = false;
+    // A solid block that box glyphs show when there is no font.
+    Rect solid;
+};
+
+}  // namespace gs
