@@ -1,0 +1,128 @@
+#pragma once
+
+// A headless engine with the dialog controller exactly as the splash scene keeps it (read from
+// resources/scenes/Splash.json), the game's dialog templates, and helpers that step frames and
+// read the stack.
+
+#include "platform/app/Engine.h"
+#include "platform/app/Host.h"
+#include "platform/core/Input.h"
+#include "platform/data/Resources.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/data/Templates.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiComponents.h"
+#include "ui/DialogController.h"
+#include "ui/GameUiComponents.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace gs::test {
+
+class DialogTest : public testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60;
+    // Longer than the opening clip, so the dialog rests in "Idle" again.
+    static constexpr double kSettle = 0.4;
+
+    static void SetUpTestSuite() {
+        registerEngineComponents();
+        registerUiComponents();
+        registerGameUiComponents();
+    }
+
+    void SetUp() override {
+        Screen::setSize(800, 600);
+        Templates::clearCache();
+        loadKeptController();
+        ASSERT_NE(controller, nullptr);
+        controller->onDialogsOpened.add([this] { ++dialogsOpened; });
+        controller->onDialogsClosed.add([this] { ++dialogsClosed; });
+        frames(1);
+    }
+    void TearDown() override { Screen::setSize(1280, 720); }
+
+    // Only the splash scene's controller object, so the test does not depend on whatever
+    // else the splash scene holds.
+    void loadKeptController() {
+        auto text = Resources::readText("scenes/Splash", "json");
+        ASSERT_TRUE(text);
+        nlohmann::json scene = nlohmann::json::parse(*text);
+        nlohmann::json objects = nlohmann::json::array();
+        for (const auto& o : scene["objects"])
+            if (o["name"] == "DialogController")
+                objects.push_back(o);
+        ASSERT_EQ(objects.size(), 1u) << "the splash scene holds one dialog controller object";
+        nlohmann::json only = {{"objects", objects}};
+        auto file = SceneLoader::parse(only.dump(), "resources/scenes/Splash.json");
+        ASSERT_TRUE(file.ok()) << file.error();
+        ASSERT_EQ(file->keptRoots.size(), 1u) << "the controller is kept across scene loads";
+        for (auto& root : file->roots)
+            engine.world().addRoot(std::move(root));
+        for (GameObject* kept : file->keptRoots) {
+            kept->keepAcrossScenes();
+            engine.world().refresh(*kept);
+        }
+        controller = DialogController::instance.get();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.frame(kFrame);
+    }
+    // Frames of real time; the time scale decides how much game time they carry.
+    void runReal(double seconds) { frames(static_cast<int>(seconds / kFrame + 0.5)); }
+    void settle() { runReal(kSettle); }
+    void pressBack() {
+        Input::pressBackKey();
+        frames(1);
+    }
+
+    Dialog* show(DialogType type, DialogShow option = DialogShow::OVER_CURRENT,
+                 const std::string& from = "") {
+        controller->ShowDialog(type, option, from);
+        return newest(type);
+    }
+
+    // Dialog copies in the active scene that are not on their way out, hidden ones too.
+    std::vector<Dialog*> liveDialogs() {
+        std::vector<Dialog*> out;
+        Scene& s = engine.world().activeScene();
+        for (size_t i = 0; i < s.rootCount(); ++i)
+            if (Dialog* d = s.root(i).getComponent<Dialog>(); d && !s.root(i).isDestroyed())
+                out.push_back(d);
+        return out;
+    }
+    Dialog* newest(DialogType type) {
+        Dialog* found = nullptr;
+        for (Dialog* d : liveDialogs())
+            if (d->dialogType == type)
+                found = d;
+        return found;
+    }
+    std::vector<DialogType> stack() const {
+        std::vector<DialogType> out;
+        for (const Ref<Dialog>& d : controller->dialogs)
+            out.push_back(d->dialogType);
+        return out;
+    }
+    static int orderOf(Dialog* d) { return d->gameObject().getComponent<Canvas>()->sortingOrder(); }
+    static void setOrder(Dialog* d, int order) {
+        d->gameObject().getComponent<Canvas>()->setSortingOrder(order);
+    }
+    static std::string stateOf(Dialog* d) { return std::string(d->anim->currentStateName()); }
+
+    Engine engine;
+    EventSystem events{engine};
+    DialogController* controller = nullptr;
+    int dialogsOpened = 0;
+    int dialogsClosed = 0;
+};
+
+}  // namespace gs::test
