@@ -1,0 +1,92 @@
+#include "combat/Bullet.h"
+
+#include "combat/FireRaycastTarget.h"
+#include "combat/PlayerPlane.h"
+#include "combat/TagLayers.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/time/Time.h"
+#include "platform/tween/Tween.h"
+
+namespace gs {
+
+void Bullet::fields(FieldVisitor& v) {
+    Behaviour::fields(v);
+    v.field("speed", speed);
+    v.field("damage", damage);
+    v.field("hitEffectTemplate", hitEffectTemplate);
+    v.field("correctTime", correctTime);
+}
+
+void Bullet::onCreate() {
+    isEnemy = gameObject().layer() == Layers::nameToLayer(TagLayers::layerEnemyBullet);
+    rb = gameObject().getComponent<Rigidbody>();
+    World::current().destroy(gameObject(), lifeTime);
+}
+
+void Bullet::onStart() {
+    if (Rigidbody* body = rb.get())
+        body->setVelocity(transform().forward() * speed);
+    if (!isEnemy)
+        startCorrection();
+}
+
+void Bullet::startCorrection() {
+    Camera* camera = Camera::main();
+    if (!camera)
+        return;
+    Vec3 view = camera->transform().forward();
+    Vec3 toCamera = camera->transform().position() - transform().position();
+    // The shortest way from the bullet onto the line of sight through the screen centre.
+    Vec3 correction = toCamera - view * dot(toCamera, view);
+    float applied = 0;
+    tweenValue(*this, 0, 1, correctTime, [this, correction, applied](float x) mutable {
+        transform().translate(correction * (x - applied));
+        applied = x;
+    });
+}
+
+void Bullet::onUpdate() {
+    PhysicsWorld* physics = PhysicsWorld::current();
+    if (!physics)
+        return;
+    auto hit = physics->raycast(transform().position(), transform().forward(),
+                                std::numeric_limits<float>::infinity(),
+                                Layers::mask({TagLayers::layerEnemyHit}));
+    if (hit) {
+        lastHitPos = hit->point;
+        probeStruck = true;
+    }
+}
+
+void Bullet::onTriggerEnter(Collider& other) {
+    double now = Time::time();
+    if (spent && now != spentAt)
+        return;
+    spent = true;
+    spentAt = now;
+    GameObject& touched = other.gameObject();
+    if (isEnemy) {
+        if (auto* plane = touched.getComponent<PlayerPlane>())
+            plane->onAttacked(damage);
+    } else if (touched.layer() == Layers::nameToLayer(TagLayers::layerEnemyHit)) {
+        hitZone(touched);
+    }
+    World::current().destroy(gameObject());
+}
+
+void Bullet::hitZone(GameObject& zone) {
+    if (auto* target = zone.getComponentInParent<FireRaycastTarget>())
+        target->onAttacked(damage);
+    if (!hitEffectTemplate)
+        return;
+    // A bullet whose probe never saw the zone it touched shows its impact where it is.
+    Vec3 at = probeStruck ? lastHitPos : transform().position();
+    World::current().instantiate(hitEffectTemplate, at, Quat::identity());
+}
+
+}  // namespace gs
