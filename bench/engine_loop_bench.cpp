@@ -21,11 +21,16 @@ std::atomic<long> allocations{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -54,9 +59,11 @@ private:
 void EngineLoop(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
     gs::Engine engine;
-    for (int i = 0; i < objects; ++i) gs::GameObject::create("spinner")->addComponent<Spinner>();
+    for (int i = 0; i < objects; ++i)
+        gs::GameObject::create("spinner")->addComponent<Spinner>();
     // Warm up: starts, first routine waits, tween records and lists at their final size.
-    for (int i = 0; i < 10; ++i) engine.frame(1.0 / 60);
+    for (int i = 0; i < 10; ++i)
+        engine.frame(1.0 / 60);
 
     long allocsBefore = allocations.load();
     int64_t frames = 0;
@@ -65,8 +72,9 @@ void EngineLoop(benchmark::State& state) {
         ++frames;
     }
     long allocs = allocations.load() - allocsBefore;
-    state.counters["ns_per_object_frame"] = benchmark::Counter(
-        static_cast<double>(frames) * objects, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object_frame"] =
+        benchmark::Counter(static_cast<double>(frames) * objects,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(frames > 0 ? frames : 1);
 }

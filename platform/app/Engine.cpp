@@ -40,25 +40,33 @@ Engine::~Engine() {
     objects.reset();
     services.reset();
     clocks.reset();
-    if (running == this) running = previous;
+    if (running == this)
+        running = previous;
 }
 
-Engine* Engine::current() { return running; }
+Engine* Engine::current() {
+    return running;
+}
 
 void Engine::addSystem(FrameSystem& s) {
-    if (std::find(systems.begin(), systems.end(), &s) == systems.end()) systems.push_back(&s);
+    if (std::find(systems.begin(), systems.end(), &s) == systems.end())
+        systems.push_back(&s);
 }
 
-void Engine::removeSystem(FrameSystem& s) { std::erase(systems, &s); }
+void Engine::removeSystem(FrameSystem& s) {
+    std::erase(systems, &s);
+}
 
 void Engine::setPaused(bool p) {
-    if (p == isPaused) return;
+    if (p == isPaused)
+        return;
     isPaused = p;
     objects->broadcastApplicationPause(p);
 }
 
 void Engine::setFocused(bool f) {
-    if (f == isFocused) return;
+    if (f == isFocused)
+        return;
     isFocused = f;
     objects->broadcastApplicationFocus(f);
 }
@@ -70,7 +78,8 @@ void Engine::frame(double realSeconds) {
     w.setTime(clocks->time());
 
     Input::beginFrame();
-    for (FrameSystem* s : systems) s->input();
+    for (FrameSystem* s : systems)
+        s->input();
 
     if (steps > 0) {
         // Behaviours created since the last frame start before their first physics step.
@@ -79,7 +88,8 @@ void Engine::frame(double realSeconds) {
             clocks->beginPhysicsStep();
             w.runPhysicsStep();
             services->physics.step(static_cast<float>(Clock::kFixedDeltaTime));
-            for (FrameSystem* s : systems) s->physicsStep(Clock::kFixedDeltaTime);
+            for (FrameSystem* s : systems)
+                s->physicsStep(Clock::kFixedDeltaTime);
             clocks->endPhysicsStep();
         }
     }
@@ -90,16 +100,20 @@ void Engine::frame(double realSeconds) {
     services->tweens.advance();
     services->timers.advance();
     w.runLateUpdate();
-    for (FrameSystem* s : systems) s->afterUpdate();
-    for (FrameSystem* s : systems) s->render();
+    for (FrameSystem* s : systems)
+        s->afterUpdate();
+    for (FrameSystem* s : systems)
+        s->render();
 
     w.endOfFrame();
-    for (FrameSystem* s : systems) s->endOfFrame();
+    for (FrameSystem* s : systems)
+        s->endOfFrame();
 }
 
 void Engine::runFor(double gameSeconds, double frameSeconds) {
     double end = clocks->time() + gameSeconds - 1e-9;
-    while (clocks->time() < end) frame(frameSeconds);
+    while (clocks->time() < end)
+        frame(frameSeconds);
 }
 
 }  // namespace gs

@@ -1,13 +1,14 @@
 #include "platform/app/Host.h"
 
+#include "platform/app/HostServices.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/TraceRecorder.h"
+#include "platform/audio/AudioComponents.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneManager.h"
-#include "platform/audio/AudioComponents.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/device/Device.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
@@ -40,21 +41,41 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     addCommon(app);
     CLI::App* sim = app.add_subcommand("sim", "run the game headless and deterministic");
     addCommon(*sim);
-    sim->add_option("--seconds", o.seconds, "simulated game time to run")->check(CLI::NonNegativeNumber);
+    sim->add_option("--seconds", o.seconds, "simulated game time to run")
+        ->check(CLI::NonNegativeNumber);
     sim->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
     sim->add_option("--input", o.inputPath, "input script");
     sim->add_option("--trace", o.tracePath, "write the run trace to this file");
     sim->add_flag("--autopilot", o.autopilot, "play by itself");
 
+    CLI::Option* playSeconds =
+        app.add_option("--seconds", o.seconds, "stop after this much game time")
+            ->check(CLI::NonNegativeNumber);
+    app.add_option("--fps", o.fps, "target frame rate")->check(CLI::Range(1, 1000));
+    app.add_flag("--stats", o.stats, "print frame times and draw calls at the end");
+
+    CLI::App* shot = app.add_subcommand("shot", "render one frame of a headless run to a PNG");
+    addCommon(*shot);
+    shot->add_option("--seconds", o.seconds, "simulated game time of the frame")
+        ->check(CLI::NonNegativeNumber);
+    shot->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
+    shot->add_option("--input", o.inputPath, "input script");
+    shot->add_option("--out", o.outPath, "the PNG file to write")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         exitCode = app.exit(e);
-        if (exitCode == 0) return std::nullopt;
+        if (exitCode == 0)
+            return std::nullopt;
         exitCode = 2;
         return std::nullopt;
     }
-    if (sim->parsed()) o.mode = "sim";
+    if (sim->parsed())
+        o.mode = "sim";
+    if (shot->parsed())
+        o.mode = "shot";
+    o.timed = o.mode != "play" || playSeconds->count() > 0;
     if (!screen.empty()) {
         std::smatch m;
         if (!std::regex_match(screen, m, std::regex(R"((\d{1,5})x(\d{1,5}))")) ||
@@ -73,24 +94,18 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
 namespace {
 
 // Device facts as the platform reports them, with the command line's overrides on top.
-DeviceFacts factsFor(const HostOptions& o) {
+DeviceFacts factsFor(const HostOptions& o, const RunEnvironment& env) {
     DeviceFacts f = DeviceFacts::detect();
     if (o.language) f.setSystemLanguage(*o.language);
     if (o.deviceModel) f.setDeviceModel(*o.deviceModel);
     if (o.appVersion) f.setAppVersion(*o.appVersion);
-    if (o.dpi) f.setDpi(*o.dpi);
-    f.setScreenSize({o.screenWidth, o.screenHeight});
+    if (o.dpi)
+        f.setDpi(*o.dpi);
+    else if (env.displayDpi)
+        f.setDpi(*env.displayDpi);
+    f.setScreenSize({env.screenWidth, env.screenHeight});
     return f;
 }
-
-// Polls HTTP, reaps URL openers and advances audio once a frame.
-class DeviceFrame final : public FrameSystem {
-public:
-    void afterUpdate() override {
-        Device::current().update();
-        AudioSystem::current().update(Clock::current().unscaledDeltaTime());
-    }
-};
 
 nlohmann::json prefsOf(KeyValueStore& store) {
     nlohmann::json out = nlohmann::json::object();
@@ -101,7 +116,24 @@ nlohmann::json prefsOf(KeyValueStore& store) {
 
 }  // namespace
 
-int runSimulation(const HostOptions& options, const GameSetup& setup) {
+void DeviceFrame::afterUpdate() {
+    Device::current().update();
+    AudioSystem::current().update(Clock::current().unscaledDeltaTime());
+}
+
+void installServices(const HostOptions& options, const RunEnvironment& env) {
+    Device::Options deviceOptions;
+    if (options.dataDir) deviceOptions.dataFolder = *options.dataDir;
+    // A headless run records the URLs it would open instead of opening them.
+    if (!env.live) deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;
+    deviceOptions.facts = factsFor(options, env);
+    Screen::setSize(env.screenWidth, env.screenHeight);
+    Screen::setDpi(deviceOptions.facts->dpi());
+    Device::setCurrent(std::make_unique<Device>(std::move(deviceOptions)));
+    AudioSystem::setCurrent(AudioSystem::open({.headless = !env.live}));
+}
+
+int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSystem* view) {
     // The script is checked whole before anything runs, so a typo never half-plays a run.
     InputScript script;
     if (options.inputPath) {
@@ -118,26 +150,22 @@ int runSimulation(const HostOptions& options, const GameSetup& setup) {
     std::optional<TraceRecorder> trace;
     if (options.tracePath) {
         trace.emplace(*options.tracePath);
-        if (!trace->ok()) return 1;
+        if (!trace->ok())
+            return 1;
     }
 
     {
-        Device::Options deviceOptions;
-        if (options.dataDir) deviceOptions.dataFolder = *options.dataDir;
-        // A headless run records the URLs it would open instead of opening them.
-        deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;
-        deviceOptions.facts = factsFor(options);
-        Screen::setSize(options.screenWidth, options.screenHeight);
-        Screen::setDpi(deviceOptions.facts->dpi());
-        Device::setCurrent(std::make_unique<Device>(std::move(deviceOptions)));
-        AudioSystem::setCurrent(AudioSystem::open({.headless = true}));
+        installServices(options, {.screenWidth = options.screenWidth,
+                                  .screenHeight = options.screenHeight});
 
         Engine engine(Engine::Config{options.seed});
         DeviceFrame deviceFrame;
         engine.addSystem(deviceFrame);
-        if (setup.start) setup.start(engine, options);
+        if (setup.start)
+            setup.start(engine, options);
         if (!SceneManager::loadScene(options.scene.value_or(setup.firstScene))) {
-            if (setup.stop) setup.stop();
+            if (setup.stop)
+                setup.stop();
             return 2;
         }
 
@@ -183,11 +211,15 @@ int runSimulation(const HostOptions& options, const GameSetup& setup) {
                         break;
                 }
             }
-            if (setup.beforeFrame) setup.beforeFrame(engine, options);
+            if (setup.beforeFrame)
+                setup.beforeFrame(engine, options);
             engine.frame(frame);
         }
-        if (trace) trace->end(setup.prefsSnapshot ? setup.prefsSnapshot() : prefsOf(Device::current().store()));
-        if (setup.stop) setup.stop();
+        if (trace)
+            trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
+                                           : prefsOf(Device::current().store()));
+        if (setup.stop)
+            setup.stop();
     }
     return 0;
 }
@@ -202,13 +234,15 @@ void registerEngineComponents() {
 int runHost(int argc, char** argv, const GameSetup& setup) {
     int exitCode = 0;
     auto options = parseCommandLine(argc, argv, exitCode);
-    if (!options) return exitCode;
+    if (!options)
+        return exitCode;
     registerEngineComponents();
-    if (setup.registerComponents) setup.registerComponents();
-    if (options->mode == "play") {
-        std::fprintf(stderr, "gunsight: no game window in this build yet; running the headless "
-                             "simulation for %.0f seconds instead\n", options->seconds);
-    }
+    if (setup.registerComponents)
+        setup.registerComponents();
+    if (options->mode == "play")
+        return runWindowed(*options, setup);
+    if (options->mode == "shot")
+        return runShot(*options, setup);
     return runSimulation(*options, setup);
 }
 

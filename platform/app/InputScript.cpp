@@ -19,7 +19,8 @@ bool parseNumber(const std::string& s, double& out) {
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string w; in >> w;)
+        out.push_back(w);
     return out;
 }
 
@@ -37,12 +38,16 @@ std::optional<InputScript> InputScript::parse(const std::string& text, InputScri
     };
     while (std::getline(in, line)) {
         ++number;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        if (auto hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
         auto w = words(line);
-        if (w.empty()) continue;
+        if (w.empty())
+            continue;
         InputScriptEvent e;
-        if (!parseNumber(w[0], e.time) || e.time < 0) return fail("bad time '" + w[0] + "'");
-        if (w.size() < 2) return fail("missing verb");
+        if (!parseNumber(w[0], e.time) || e.time < 0)
+            return fail("bad time '" + w[0] + "'");
+        if (w.size() < 2)
+            return fail("missing verb");
         const std::string& verb = w[1];
         size_t args = w.size() - 2;
         if (verb == "down" || verb == "drag" || verb == "up") {
@@ -53,14 +58,17 @@ std::optional<InputScript> InputScript::parse(const std::string& text, InputScri
             e.x = static_cast<float>(x);
             e.y = static_cast<float>(y);
         } else if (verb == "back" || verb == "pause" || verb == "resume") {
-            if (args != 0) return fail(verb + " takes no arguments");
+            if (args != 0)
+                return fail(verb + " takes no arguments");
             e.verb = verb == "back" ? Verb::Back : verb == "pause" ? Verb::Pause : Verb::Resume;
         } else if (verb == "click") {
-            if (args != 1) return fail("click needs one PATH");
+            if (args != 1)
+                return fail("click needs one PATH");
             e.verb = Verb::Click;
             e.path = w[2];
         } else if (verb == "focus") {
-            if (args != 1 || (w[2] != "0" && w[2] != "1")) return fail("focus needs 0 or 1");
+            if (args != 1 || (w[2] != "0" && w[2] != "1"))
+                return fail("focus needs 0 or 1");
             e.verb = Verb::Focus;
             e.focused = w[2] == "1";
         } else {

@@ -34,21 +34,22 @@ TraceRecorder::TraceRecorder(const std::string& path) : out(path, std::ios::trun
 }
 
 TraceRecorder::~TraceRecorder() {
-    if (logSink) log::removeSink(logSink);
+    if (logSink)
+        log::removeSink(logSink);
     trace::clearRecorder();
 }
 
 void TraceRecorder::write(std::string_view event, const nlohmann::json& fields) {
     // A log line raised while a line is being written would recurse; it is dropped instead.
-    if (writing || closed || !out) return;
+    if (writing || closed || !out)
+        return;
     writing = true;
     const Clock& c = Clock::current();
-    nlohmann::json line = {{"t", c.time()},
-                           {"rt", c.realtimeSinceStartup()},
-                           {"f", c.frameCount()},
-                           {"ev", event}};
+    nlohmann::json line = {
+        {"t", c.time()}, {"rt", c.realtimeSinceStartup()}, {"f", c.frameCount()}, {"ev", event}};
     if (fields.is_object())
-        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            line[it.key()] = it.value();
     out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     writing = false;
 }

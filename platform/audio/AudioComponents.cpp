@@ -5,6 +5,8 @@
 
 namespace gs {
 
-void registerAudioComponents() { ComponentRegistry::add<AudioSource>(); }
+void registerAudioComponents() {
+    ComponentRegistry::add<AudioSource>();
+}
 
 }  // namespace gs

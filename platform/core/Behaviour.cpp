@@ -5,30 +5,44 @@
 
 namespace gs {
 
-Transform& Component::transform() const { return owner->transform(); }
+Transform& Component::transform() const {
+    return owner->transform();
+}
 
-GameObject* Template::get() const { return prototype.get(); }
-Template::operator bool() const { return prototype.get() != nullptr; }
+GameObject* Template::get() const {
+    return prototype.get();
+}
+Template::operator bool() const {
+    return prototype.get() != nullptr;
+}
 
 void OwnedTask::unlink() {
-    if (!head) return;
+    if (!head)
+        return;
     if (prev)
         prev->next = next;
     else
         *head = next;
-    if (next) next->prev = prev;
+    if (next)
+        next->prev = prev;
     head = nullptr;
     prev = next = nullptr;
 }
 
-Behaviour::~Behaviour() { stopOwnedTasks(StopReason::Destroyed); }
+Behaviour::~Behaviour() {
+    stopOwnedTasks(StopReason::Destroyed);
+}
 
-void Behaviour::fields(FieldVisitor& v) { v.field("enabled", enabledFlag); }
+void Behaviour::fields(FieldVisitor& v) {
+    v.field("enabled", enabledFlag);
+}
 
 void Behaviour::setEnabled(bool on) {
-    if (enabledFlag == on) return;
+    if (enabledFlag == on)
+        return;
     enabledFlag = on;
-    if (hasOwner() && gameObject().isLive() && !isRemoved()) World::current().refresh(gameObject());
+    if (hasOwner() && gameObject().isLive() && !isRemoved())
+        World::current().refresh(gameObject());
 }
 
 void Behaviour::adopt(OwnedTask& task, TaskLifetime lifetime) {
@@ -36,7 +50,8 @@ void Behaviour::adopt(OwnedTask& task, TaskLifetime lifetime) {
     OwnedTask*& list = lifetime == TaskLifetime::UntilDeactivated ? activeTasks : lifetimeTasks;
     task.head = &list;
     task.next = list;
-    if (list) list->prev = &task;
+    if (list)
+        list->prev = &task;
     list = &task;
 }
 
@@ -54,7 +69,8 @@ void stopAll(OwnedTask*& list, StopReason reason) {
 
 void Behaviour::stopOwnedTasks(StopReason reason) {
     stopAll(activeTasks, reason);
-    if (reason == StopReason::Destroyed) stopAll(lifetimeTasks, reason);
+    if (reason == StopReason::Destroyed)
+        stopAll(lifetimeTasks, reason);
 }
 
 }  // namespace gs

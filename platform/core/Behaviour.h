@@ -82,7 +82,7 @@ private:
     bool enabledState = false;  // onEnable ran and onDisable has not yet
     bool started = false;
     bool destroyCalled = false;
-    int updateIndex = -1;   // slot in the world's list of enabled behaviours
+    int updateIndex = -1;                // slot in the world's list of enabled behaviours
     OwnedTask* activeTasks = nullptr;    // TaskLifetime::UntilDeactivated
     OwnedTask* lifetimeTasks = nullptr;  // TaskLifetime::UntilDestroyed
 };

@@ -14,14 +14,16 @@ class Transform;
 // Declares a component type's name and its copy. Put it first in the class body; the class
 // needs a default constructor and a copy constructor (copies come from templates, which are
 // never live, so the copy takes their data and none of their run-time state).
-#define GS_COMPONENT(Type)                                                              \
-public:                                                                                 \
-    static constexpr std::string_view staticTypeName = #Type;                           \
-    std::string_view typeName() const override { return staticTypeName; }              \
-    std::unique_ptr<::gs::Component> clone() const override {                           \
-        return std::make_unique<Type>(*this);                                           \
-    }                                                                                   \
-                                                                                        \
+#define GS_COMPONENT(Type)                                    \
+public:                                                       \
+    static constexpr std::string_view staticTypeName = #Type; \
+    std::string_view typeName() const override {              \
+        return staticTypeName;                                \
+    }                                                         \
+    std::unique_ptr<::gs::Component> clone() const override { \
+        return std::make_unique<Type>(*this);                 \
+    }                                                         \
+                                                              \
 private:
 
 class Component : public Object {

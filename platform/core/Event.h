@@ -83,17 +83,21 @@ public:
 
     // True when at least one listener would be called.
     bool hasListeners() const {
-        if (!listeners) return false;
+        if (!listeners)
+            return false;
         for (const Listener& l : *listeners)
-            if (alive(l)) return true;
+            if (alive(l))
+                return true;
         return false;
     }
 
     void invoke(Args... args) const {
         std::shared_ptr<const std::vector<Listener>> snapshot = listeners;
-        if (!snapshot) return;
+        if (!snapshot)
+            return;
         for (const Listener& l : *snapshot)
-            if (alive(l)) l.call(args...);
+            if (alive(l))
+                l.call(args...);
     }
     void operator()(Args... args) const { invoke(args...); }
 
@@ -111,7 +115,8 @@ private:
 
     template <class F>
     void edit(F&& f) {
-        if (!listeners) return;
+        if (!listeners)
+            return;
         auto next = std::make_shared<std::vector<Listener>>(*listeners);
         std::erase_if(*next, [](const Listener& l) { return !alive(l); });
         f(*next);

@@ -22,8 +22,8 @@ class FieldVisitor;
 // A reference field: a `Ref<T>` plus what it may point at.
 struct RefField {
     RefBase& ref;
-    std::string_view typeName;       // "GameObject" or a component type name
-    bool (*accepts)(Object*);        // whether an object fits the field's type
+    std::string_view typeName;  // "GameObject" or a component type name
+    bool (*accepts)(Object*);   // whether an object fits the field's type
 };
 
 struct EnumName {
@@ -87,7 +87,9 @@ struct Template {
 };
 
 template <class T>
-concept HasFields = requires(T& t, FieldVisitor& v) { t.fields(v); };
+concept HasFields = requires(T& t, FieldVisitor& v) {
+    t.fields(v);
+};
 
 // Enums visible to data declare `std::span<const EnumName> enumNames(E)` next to the enum.
 template <class E>
@@ -201,7 +203,7 @@ void FieldVisitor::field(std::string_view name, T& value) {
     } else if constexpr (requires { T::isAssetField; }) {
         detail::AssetAdapter<typename T::element_type> a(value);
         visit(name, static_cast<AssetField&>(a));
-    } else if constexpr (requires(T& t) {
+    } else if constexpr (requires(T & t) {
                              t.resize(0);
                              t[0];
                              typename T::value_type;

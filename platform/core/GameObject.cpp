@@ -21,33 +21,41 @@ GameObject* GameObject::create(std::string name, GameObject* parent) {
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parentObj)
-        if (!o->activeFlag) return false;
+        if (!o->activeFlag)
+            return false;
     return true;
 }
 
 void GameObject::setActive(bool on) {
-    if (activeFlag == on) return;
+    if (activeFlag == on)
+        return;
     activeFlag = on;
-    if (isLive()) World::current().refresh(*this);
+    if (isLive())
+        World::current().refresh(*this);
 }
 
 GameObject& GameObject::root() {
     GameObject* o = this;
-    while (o->parentObj) o = o->parentObj;
+    while (o->parentObj)
+        o = o->parentObj;
     return *o;
 }
 
 Scene* GameObject::scene() const {
     const GameObject* o = this;
-    while (o->parentObj) o = o->parentObj;
+    while (o->parentObj)
+        o = o->parentObj;
     return o->ownerScene;
 }
 
-bool GameObject::isLive() const { return scene() != nullptr; }
+bool GameObject::isLive() const {
+    return scene() != nullptr;
+}
 
 GameObject* GameObject::findChild(std::string_view name) const {
     for (auto& c : childList)
-        if (c->objectName == name) return c.get();
+        if (c->objectName == name)
+            return c.get();
     return nullptr;
 }
 
@@ -67,7 +75,8 @@ GameObject& GameObject::adoptChild(std::unique_ptr<GameObject> child) {
     c.parentObj = this;
     c.ownerScene = nullptr;
     childList.push_back(std::move(child));
-    if (isLive()) World::current().refresh(c);
+    if (isLive())
+        World::current().refresh(c);
     return c;
 }
 
@@ -78,13 +87,15 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c) {
     if (isLive() && activeInHierarchy()) {
         World& w = World::current();
         if (!w.buildingScene)
-            if (auto* b = dynamic_cast<Behaviour*>(raw)) w.refreshBehaviour(*b, true);
+            if (auto* b = dynamic_cast<Behaviour*>(raw))
+                w.refreshBehaviour(*b, true);
     }
     return raw;
 }
 
 void GameObject::removeComponent(Component& c) {
-    if (c.removed || c.owner != this) return;
+    if (c.removed || c.owner != this)
+        return;
     if (!isLive()) {
         // Nothing runs on a template; take it off at once.
         std::erase_if(componentList, [&](const auto& p) { return p.get() == &c; });
@@ -93,7 +104,8 @@ void GameObject::removeComponent(Component& c) {
     World& w = World::current();
     c.removed = true;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-        if (b->enabledState) w.disable(*b);
+        if (b->enabledState)
+            w.disable(*b);
         b->stopOwnedTasks(StopReason::Destroyed);
     }
     w.removedComponents.emplace_back(&c);
@@ -103,10 +115,13 @@ void GameObject::keepAcrossScenes() {
     GameObject& r = root();
     r.keepFlag = true;
     World* w = World::currentOrNull();
-    if (!w || r.ownerScene != w->active.get()) return;
+    if (!w || r.ownerScene != w->active.get())
+        return;
     auto& roots = w->active->roots;
-    auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& p) { return p.get() == &r; });
-    if (it == roots.end()) return;
+    auto it =
+        std::find_if(roots.begin(), roots.end(), [&](const auto& p) { return p.get() == &r; });
+    if (it == roots.end())
+        return;
     std::unique_ptr<GameObject> owned = std::move(*it);
     roots.erase(it);
     r.ownerScene = &w->kept;
@@ -114,7 +129,8 @@ void GameObject::keepAcrossScenes() {
 }
 
 void GameObject::setParentObject(GameObject* newParent, bool keepWorldPose) {
-    if (newParent == parentObj) return;
+    if (newParent == parentObj)
+        return;
     for (GameObject* p = newParent; p; p = p->parentObj) {
         if (p == this) {
             log::error("cannot parent '{}' under its own descendant", objectName);
@@ -134,9 +150,11 @@ void GameObject::setParentObject(GameObject* newParent, bool keepWorldPose) {
     }
     auto it = std::find_if(container->begin(), container->end(),
                            [&](const auto& p) { return p.get() == this; });
-    if (it == container->end()) return;
+    if (it == container->end())
+        return;
     Scene* rootScene = oldScene ? oldScene : (w ? &w->activeScene() : nullptr);
-    if (!newParent && !rootScene) return;
+    if (!newParent && !rootScene)
+        return;
 
     Vec3 worldPos = xform.position();
     Quat worldRot = xform.rotation();
@@ -161,14 +179,16 @@ void GameObject::setParentObject(GameObject* newParent, bool keepWorldPose) {
         xform.setLocalScale({div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
                              div(worldScale.z, parentScale.z)});
     }
-    if (w && isLive()) w->refresh(*this);
+    if (w && isLive())
+        w->refresh(*this);
 }
 
 Scene::~Scene() = default;
 
 GameObject* Scene::findRoot(std::string_view name) const {
     for (auto& r : roots)
-        if (r->name() == name) return r.get();
+        if (r->name() == name)
+            return r.get();
     return nullptr;
 }
 

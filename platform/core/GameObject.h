@@ -70,7 +70,8 @@ public:
     T* getComponent() const {
         for (auto& c : componentList)
             if (!c->isRemoved())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    return t;
         return nullptr;
     }
     template <class T>
@@ -83,7 +84,8 @@ public:
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
-        if (includeInactive || activeInHierarchy()) collectInChildren(out, includeInactive);
+        if (includeInactive || activeInHierarchy())
+            collectInChildren(out, includeInactive);
         return out;
     }
     template <class T>
@@ -95,13 +97,15 @@ public:
     template <class T>
     T* getComponentInParent() const {
         for (const GameObject* o = this; o; o = o->parentObj)
-            if (auto* t = o->getComponent<T>()) return t;
+            if (auto* t = o->getComponent<T>())
+                return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponentsInParent() const {
         std::vector<T*> out;
-        for (const GameObject* o = this; o; o = o->parentObj) o->appendComponents(out);
+        for (const GameObject* o = this; o; o = o->parentObj)
+            o->appendComponents(out);
         return out;
     }
 
@@ -117,13 +121,16 @@ private:
     void appendComponents(std::vector<T*>& out) const {
         for (auto& c : componentList)
             if (!c->isRemoved())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    out.push_back(t);
     }
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeFlag) return;
+        if (!includeInactive && !activeFlag)
+            return;
         appendComponents(out);
-        for (auto& ch : childList) ch->collectInChildren(out, includeInactive);
+        for (auto& ch : childList)
+            ch->collectInChildren(out, includeInactive);
     }
     void setParentObject(GameObject* parent, bool keepWorldPose);
 

@@ -21,9 +21,15 @@ State& state() {
 
 }  // namespace
 
-void Input::pushPointer(PointerEvent e) { state().pending.push_back(e); }
-void Input::pushClick(std::string path) { state().pendingClicks.push_back(std::move(path)); }
-void Input::pressBackKey() { state().backPending = true; }
+void Input::pushPointer(PointerEvent e) {
+    state().pending.push_back(e);
+}
+void Input::pushClick(std::string path) {
+    state().pendingClicks.push_back(std::move(path));
+}
+void Input::pressBackKey() {
+    state().backPending = true;
+}
 
 void Input::beginFrame() {
     State& s = state();
@@ -35,13 +41,19 @@ void Input::beginFrame() {
     s.backPending = false;
     for (const PointerEvent& e : s.current) {
         s.position = e.position;
-        if (e.kind == PointerEvent::Kind::Down) s.held = true;
-        if (e.kind == PointerEvent::Kind::Up) s.held = false;
+        if (e.kind == PointerEvent::Kind::Down)
+            s.held = true;
+        if (e.kind == PointerEvent::Kind::Up)
+            s.held = false;
     }
 }
 
-const std::vector<PointerEvent>& Input::pointerEvents() { return state().current; }
-const std::vector<std::string>& Input::clicks() { return state().currentClicks; }
+const std::vector<PointerEvent>& Input::pointerEvents() {
+    return state().current;
+}
+const std::vector<std::string>& Input::clicks() {
+    return state().currentClicks;
+}
 Vec3 Input::pointerPosition() {
     const State& s = state();
     Vec2 p = s.dispatching ? s.dispatchPosition : s.position;
@@ -53,10 +65,18 @@ void Input::beginDispatch(Vec2 position) {
     state().dispatchPosition = position;
 }
 
-void Input::endDispatch() { state().dispatching = false; }
-bool Input::pointerHeld() { return state().held; }
-bool Input::backKeyDown() { return state().backNow; }
+void Input::endDispatch() {
+    state().dispatching = false;
+}
+bool Input::pointerHeld() {
+    return state().held;
+}
+bool Input::backKeyDown() {
+    return state().backNow;
+}
 
-void Input::reset() { state() = State{}; }
+void Input::reset() {
+    state() = State{};
+}
 
 }  // namespace gs

@@ -77,28 +77,36 @@ public:
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
-        captured.push_back({fromSpdlog(msg.level), std::string(msg.payload.begin(), msg.payload.end())});
+        captured.push_back(
+            {fromSpdlog(msg.level), std::string(msg.payload.begin(), msg.payload.end())});
     }
     void flush_() override {}
 
     friend class Capture;
 };
 
-Capture::Capture() : sink(std::make_shared<Sink>()) { addSink(sink); }
-Capture::~Capture() { removeSink(sink); }
+Capture::Capture() : sink(std::make_shared<Sink>()) {
+    addSink(sink);
+}
+Capture::~Capture() {
+    removeSink(sink);
+}
 
 std::vector<Capture::Line> Capture::lines() const {
     std::lock_guard lock(sink->mutex_);
     return sink->captured;
 }
 
-bool Capture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+bool Capture::contains(std::string_view fragment) const {
+    return count(fragment) > 0;
+}
 
 size_t Capture::count(std::string_view fragment) const {
     std::lock_guard lock(sink->mutex_);
     size_t n = 0;
     for (const auto& l : sink->captured)
-        if (l.text.find(fragment) != std::string::npos) ++n;
+        if (l.text.find(fragment) != std::string::npos)
+            ++n;
     return n;
 }
 

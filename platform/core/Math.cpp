@@ -4,9 +4,11 @@ namespace gs {
 
 float wrap360(float degrees) {
     float r = std::fmod(degrees, 360.0f);
-    if (r < 0) r += 360.0f;
+    if (r < 0)
+        r += 360.0f;
     // fmod of a value just below 0 can round up to exactly 360.
-    if (r >= 360.0f) r -= 360.0f;
+    if (r >= 360.0f)
+        r -= 360.0f;
     return r;
 }
 
@@ -58,7 +60,8 @@ Quat fromBasis(Vec3 xAxis, Vec3 yAxis, Vec3 zAxis) {
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
     Vec3 z = forward.normalized();
-    if (z.sqrLength() == 0) return identity();
+    if (z.sqrLength() == 0)
+        return identity();
     Vec3 x = cross(up, z);
     if (x.sqrLength() < 1e-10f) {
         // The up hint is parallel to the facing axis: any perpendicular right axis will do.
@@ -72,10 +75,12 @@ Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
 Quat Quat::fromToRotation(Vec3 from, Vec3 to) {
     Vec3 a = from.normalized(), b = to.normalized();
     float d = dot(a, b);
-    if (d > 0.999999f) return identity();
+    if (d > 0.999999f)
+        return identity();
     if (d < -0.999999f) {
         Vec3 axis = cross(Vec3::right(), a);
-        if (axis.sqrLength() < 1e-6f) axis = cross(Vec3::up(), a);
+        if (axis.sqrLength() < 1e-6f)
+            axis = cross(Vec3::up(), a);
         return angleAxis(180.0f, axis);
     }
     Vec3 c = cross(a, b);
@@ -143,7 +148,8 @@ Mat4 Mat4::trs(Vec3 t, Quat r, Vec3 s) {
 Mat4 Mat4::perspective(float fovYDegrees, float aspect, float zNear, float zFar) {
     Mat4 o;
     float f = 1.0f / std::tan(fovYDegrees * kDeg2Rad * 0.5f);
-    for (float& v : o.m) v = 0;
+    for (float& v : o.m)
+        v = 0;
     o.at(0, 0) = f / aspect;
     o.at(1, 1) = f;
     o.at(2, 2) = (zFar + zNear) / (zFar - zNear);
@@ -168,14 +174,16 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c)
         for (int rr = 0; rr < 4; ++rr) {
             float s = 0;
-            for (int k = 0; k < 4; ++k) s += at(rr, k) * o.at(k, c);
+            for (int k = 0; k < 4; ++k)
+                s += at(rr, k) * o.at(k, c);
             r.at(rr, c) = s;
         }
     return r;
 }
 
 void Mat4::transform4(Vec3 p, float out[4]) const {
-    for (int r = 0; r < 4; ++r) out[r] = at(r, 0) * p.x + at(r, 1) * p.y + at(r, 2) * p.z + at(r, 3);
+    for (int r = 0; r < 4; ++r)
+        out[r] = at(r, 0) * p.x + at(r, 1) * p.y + at(r, 2) * p.z + at(r, 3);
 }
 
 Vec3 Mat4::transformPoint(Vec3 p) const {
@@ -210,8 +218,8 @@ Mat4 Mat4::inverse() const {
              a[8] * a[3] * a[13] - a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
     inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] +
               a[8] * a[2] * a[13] + a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
-    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] +
-             a[5] * a[3] * a[14] + a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+             a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
     inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] -
              a[4] * a[3] * a[14] - a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
     inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] +
@@ -220,16 +228,18 @@ Mat4 Mat4::inverse() const {
               a[4] * a[2] * a[13] - a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
     inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] -
              a[5] * a[3] * a[10] - a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
-    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] +
-             a[4] * a[3] * a[10] + a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
-    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] -
-              a[4] * a[3] * a[9] - a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] +
-              a[4] * a[2] * a[9] + a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+             a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+              a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
+              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
     float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     Mat4 r;
-    if (det == 0) return r;
-    for (int i = 0; i < 16; ++i) r.m[i] = inv[i] / det;
+    if (det == 0)
+        return r;
+    for (int i = 0; i < 16; ++i)
+        r.m[i] = inv[i] / det;
     return r;
 }
 

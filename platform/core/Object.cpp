@@ -49,15 +49,20 @@ HandleTable& table() {
 
 Object::Object() : self(table().allocate(this)) {}
 Object::Object(const Object&) : self(table().allocate(this)) {}
-Object::~Object() { table().release(self); }
+Object::~Object() {
+    table().release(self);
+}
 
 Object* Object::resolve(Handle h) {
     auto& t = table();
-    if (h.index == 0 || h.index >= t.slots.size()) return nullptr;
+    if (h.index == 0 || h.index >= t.slots.size())
+        return nullptr;
     const Slot& s = t.slots[h.index];
     return s.generation == h.generation ? s.object : nullptr;
 }
 
-size_t Object::liveCount() { return table().live; }
+size_t Object::liveCount() {
+    return table().live;
+}
 
 }  // namespace gs

@@ -18,7 +18,8 @@ struct Generator {
         return z ^ (z >> 31);
     }
     void reseed(uint64_t seedValue) {
-        for (auto& v : s) v = splitmix(seedValue);
+        for (auto& v : s)
+            v = splitmix(seedValue);
     }
     static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
     uint64_t next() {
@@ -45,14 +46,21 @@ Generator& gen() {
 
 }  // namespace
 
-void seed(uint64_t s) { gen().reseed(s); }
+void seed(uint64_t s) {
+    gen().reseed(s);
+}
 
-float value() { return static_cast<float>(gen().next() >> 40) / static_cast<float>(1 << 24); }
+float value() {
+    return static_cast<float>(gen().next() >> 40) / static_cast<float>(1 << 24);
+}
 
-float range(float min, float max) { return min + (max - min) * value(); }
+float range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int range(int min, int maxExclusive) {
-    if (maxExclusive <= min) return min;
+    if (maxExclusive <= min)
+        return min;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
     return static_cast<int>(min + static_cast<int64_t>(gen().next() % span));
 }
@@ -60,14 +68,16 @@ int range(int min, int maxExclusive) {
 Vec2 insideUnitCircle() {
     for (;;) {
         Vec2 p{range(-1.0f, 1.0f), range(-1.0f, 1.0f)};
-        if (p.x * p.x + p.y * p.y <= 1.0f) return p;
+        if (p.x * p.x + p.y * p.y <= 1.0f)
+            return p;
     }
 }
 
 Vec3 insideUnitSphere() {
     for (;;) {
         Vec3 p{range(-1.0f, 1.0f), range(-1.0f, 1.0f), range(-1.0f, 1.0f)};
-        if (p.sqrLength() <= 1.0f) return p;
+        if (p.sqrLength() <= 1.0f)
+            return p;
     }
 }
 
@@ -75,7 +85,8 @@ Vec3 onUnitSphere() {
     for (;;) {
         Vec3 p = insideUnitSphere();
         float l = p.length();
-        if (l > 1e-3f) return p / l;
+        if (l > 1e-3f)
+            return p / l;
     }
 }
 

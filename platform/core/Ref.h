@@ -35,8 +35,7 @@ public:
     Ref(const T* o) : RefBase(o) {}
     Ref(const T& o) : RefBase(&o) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& o) : RefBase(o.get()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& o) : RefBase(o.get()) {}
 
     T* get() const { return static_cast<T*>(object()); }
     T* operator->() const { return get(); }

@@ -9,12 +9,19 @@ Recorder& current() {
 }
 }  // namespace
 
-void setRecorder(Recorder recorder) { current() = std::move(recorder); }
-void clearRecorder() { current() = nullptr; }
-bool enabled() { return static_cast<bool>(current()); }
+void setRecorder(Recorder recorder) {
+    current() = std::move(recorder);
+}
+void clearRecorder() {
+    current() = nullptr;
+}
+bool enabled() {
+    return static_cast<bool>(current());
+}
 
 void record(std::string_view event, nlohmann::json fields) {
-    if (current()) current()(event, std::move(fields));
+    if (current())
+        current()(event, std::move(fields));
 }
 
 }  // namespace gs::trace

@@ -51,7 +51,8 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::lookAt(Vec3 worldPoint, Vec3 upHint) {
     Vec3 dir = worldPoint - position();
-    if (dir.sqrLength() < 1e-12f) return;
+    if (dir.sqrLength() < 1e-12f)
+        return;
     setRotation(Quat::lookRotation(dir, upHint));
 }
 
@@ -79,13 +80,18 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
     owner->setParentObject(newParent ? &newParent->gameObject() : nullptr, keepWorldPose);
 }
 
-size_t Transform::childCount() const { return owner->childCount(); }
+size_t Transform::childCount() const {
+    return owner->childCount();
+}
 
-Transform& Transform::child(size_t i) const { return owner->child(i).transform(); }
+Transform& Transform::child(size_t i) const {
+    return owner->child(i).transform();
+}
 
 bool Transform::isChildOf(const Transform& ancestor) const {
     for (Transform* p = parent(); p; p = p->parent())
-        if (p == &ancestor) return true;
+        if (p == &ancestor)
+            return true;
     return false;
 }
 

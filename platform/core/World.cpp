@@ -15,7 +15,8 @@ using RefMap = std::vector<std::pair<Handle, Object*>>;
 
 Object* lookUp(const RefMap& map, Handle h) {
     for (const auto& [from, to] : map)
-        if (from == h) return to;
+        if (from == h)
+            return to;
     return nullptr;
 }
 
@@ -35,11 +36,14 @@ public:
     void visit(std::string_view, AssetField&) override {}
     void visit(std::string_view, Template&) override {}
     void visit(std::string_view, const RefField& r) override {
-        if (!r.ref.handle()) return;
-        if (Object* to = lookUp(map, r.ref.handle())) r.ref.setObject(to);
+        if (!r.ref.handle())
+            return;
+        if (Object* to = lookUp(map, r.ref.handle()))
+            r.ref.setObject(to);
     }
     void visit(std::string_view, ListField& l) override {
-        for (size_t i = 0; i < l.size(); ++i) l.visitElement(i, *this);
+        for (size_t i = 0; i < l.size(); ++i)
+            l.visitElement(i, *this);
     }
     void visit(std::string_view, StructField& s) override { s.visitFields(*this); }
 
@@ -50,28 +54,38 @@ private:
 template <class F>
 void forEachObject(GameObject& o, F&& f) {
     f(o);
-    for (size_t i = 0; i < o.childCount(); ++i) forEachObject(o.child(i), f);
+    for (size_t i = 0; i < o.childCount(); ++i)
+        forEachObject(o.child(i), f);
 }
 
-nlohmann::json vecJson(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json vecJson(Vec3 v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 }  // namespace
 
 World::World() : active(std::make_unique<Scene>("")) {
-    if (currentWorld) log::warn("a second world replaces the running one");
+    if (currentWorld)
+        log::warn("a second world replaces the running one");
     currentWorld = this;
 }
 
 World::~World() {
     // Everything gets its onDisable and onDestroy, as at the end of a game.
-    for (Scene* s : {active.get(), &kept}) destroyAllRoots(*s);
+    for (Scene* s : {active.get(), &kept})
+        destroyAllRoots(*s);
     removedComponents.clear();
     templates.clear();
-    if (currentWorld == this) currentWorld = nullptr;
+    if (currentWorld == this)
+        currentWorld = nullptr;
 }
 
-World& World::current() { return *currentWorld; }
-World* World::currentOrNull() { return currentWorld; }
+World& World::current() {
+    return *currentWorld;
+}
+World* World::currentOrNull() {
+    return currentWorld;
+}
 
 GameObject* World::createObject(std::string name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(std::move(name));
@@ -88,7 +102,8 @@ GameObject& World::addRoot(std::unique_ptr<GameObject> root) {
     r.parentObj = nullptr;
     r.ownerScene = active.get();
     active->roots.push_back(std::move(root));
-    if (!buildingScene) refresh(r);
+    if (!buildingScene)
+        refresh(r);
     return r;
 }
 
@@ -107,7 +122,8 @@ std::unique_ptr<GameObject> World::cloneTree(const GameObject& src, RefMap& map)
     dst->xform.setLocalScale(src.xform.localScale());
     map.emplace_back(src.handle(), dst.get());
     for (const auto& c : src.componentList) {
-        if (c->removed) continue;
+        if (c->removed)
+            continue;
         auto copy = c->clone();
         copy->owner = dst.get();
         map.emplace_back(c->handle(), copy.get());
@@ -124,7 +140,8 @@ std::unique_ptr<GameObject> World::cloneTree(const GameObject& src, RefMap& map)
 void World::remapReferences(GameObject& copy, const RefMap& map) {
     RemapVisitor v(map);
     forEachObject(copy, [&](GameObject& o) {
-        for (auto& c : o.componentList) c->fields(v);
+        for (auto& c : o.componentList)
+            c->fields(v);
     });
 }
 
@@ -164,7 +181,8 @@ GameObject* World::instantiate(const GameObject& original, Transform* parent) {
     buildingScene = true;
     GameObject* raw = place(*this, std::move(copy), parent, {}, original.name());
     buildingScene = wasBuilding;
-    if (!buildingScene && raw->isLive()) refresh(*raw);
+    if (!buildingScene && raw->isLive())
+        refresh(*raw);
     return raw;
 }
 
@@ -178,12 +196,12 @@ GameObject* World::instantiate(const GameObject& original, Vec3 position, Quat r
     GameObject* raw =
         place(*this, std::move(copy), parent, {true, position, rotation}, original.name());
     buildingScene = wasBuilding;
-    if (!buildingScene && raw->isLive()) refresh(*raw);
+    if (!buildingScene && raw->isLive())
+        refresh(*raw);
     return raw;
 }
 
-GameObject* World::instantiate(const Template& t, Vec3 position, Quat rotation,
-                               Transform* parent) {
+GameObject* World::instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent) {
     GameObject* proto = t.get();
     if (!proto) {
         log::error("cannot copy template '{}': it is not loaded", t.path);
@@ -196,18 +214,21 @@ GameObject* World::instantiate(const Template& t, Vec3 position, Quat rotation,
     buildingScene = true;
     GameObject* raw = place(*this, std::move(copy), parent, {true, position, rotation}, t.path);
     buildingScene = wasBuilding;
-    if (!buildingScene && raw->isLive()) refresh(*raw);
+    if (!buildingScene && raw->isLive())
+        refresh(*raw);
     return raw;
 }
 
 void World::destroy(GameObject& obj, float delay) {
-    if (delay <= 0) obj.destroyMarked = true;
+    if (delay <= 0)
+        obj.destroyMarked = true;
     destroyQueue.push_back({RefBase(&obj), delay > 0 ? now + delay : -1.0});
 }
 
 void World::destroy(Component& c, float delay) {
     if (delay <= 0) {
-        if (c.hasOwner()) c.gameObject().removeComponent(c);
+        if (c.hasOwner())
+            c.gameObject().removeComponent(c);
         return;
     }
     destroyQueue.push_back({RefBase(&c), now + delay});
@@ -222,11 +243,13 @@ void World::refreshObject(GameObject& obj, bool live) {
     // Indexing, not iterators: lifecycle calls may add components or children.
     for (size_t i = 0; i < obj.componentList.size(); ++i) {
         Component* c = obj.componentList[i].get();
-        if (c->removed) continue;
+        if (c->removed)
+            continue;
         if (auto* b = dynamic_cast<Behaviour*>(c))
             refreshBehaviour(*b, live && obj.activeInHierarchy());
     }
-    for (size_t i = 0; i < obj.childList.size(); ++i) refreshObject(*obj.childList[i], live);
+    for (size_t i = 0; i < obj.childList.size(); ++i)
+        refreshObject(*obj.childList[i], live);
 }
 
 void World::refreshBehaviour(Behaviour& b, bool desired) {
@@ -248,7 +271,8 @@ void World::enable(Behaviour& b) {
     b.updateIndex = static_cast<int>(enabledList.size());
     enabledList.push_back(&b);
     ++enabledCount;
-    if (!b.started) pendingStart.emplace_back(&b);
+    if (!b.started)
+        pendingStart.emplace_back(&b);
     b.onEnable();
 }
 
@@ -261,13 +285,15 @@ void World::disable(Behaviour& b) {
     }
     b.updateIndex = -1;
     b.onDisable();
-    if (!b.enabledState) b.stopOwnedTasks(StopReason::Deactivated);
+    if (!b.enabledState)
+        b.stopOwnedTasks(StopReason::Deactivated);
 }
 
 void World::compact() {
     size_t out = 0;
     for (Behaviour* b : enabledList) {
-        if (!b) continue;
+        if (!b)
+            continue;
         b->updateIndex = static_cast<int>(out);
         enabledList[out++] = b;
     }
@@ -281,9 +307,11 @@ void World::forEachEnabled(F&& f) {
     const size_t n = enabledList.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = enabledList[i];
-        if (b) f(*b);
+        if (b)
+            f(*b);
     }
-    if (--iterating == 0 && listHasHoles) compact();
+    if (--iterating == 0 && listHasHoles)
+        compact();
 }
 
 void World::runPendingStarts() {
@@ -293,29 +321,34 @@ void World::runPendingStarts() {
     due.swap(pendingStart);
     for (auto& r : due) {
         Behaviour* b = r.get();
-        if (!b || b->started || !b->enabledState) continue;
+        if (!b || b->started || !b->enabledState)
+            continue;
         b->started = true;
         b->onStart();
     }
     due.clear();
-    if (pendingStart.empty()) pendingStart.swap(due);
+    if (pendingStart.empty())
+        pendingStart.swap(due);
 }
 
 void World::runPhysicsStep() {
     forEachEnabled([](Behaviour& b) {
-        if (b.started) b.onPhysicsStep();
+        if (b.started)
+            b.onPhysicsStep();
     });
 }
 
 void World::runUpdate() {
     forEachEnabled([](Behaviour& b) {
-        if (b.started) b.onUpdate();
+        if (b.started)
+            b.onUpdate();
     });
 }
 
 void World::runLateUpdate() {
     forEachEnabled([](Behaviour& b) {
-        if (b.started) b.onLateUpdate();
+        if (b.started)
+            b.onLateUpdate();
     });
 }
 
@@ -330,34 +363,41 @@ void World::broadcastApplicationFocus(bool focused) {
 void World::callOnDestroy(GameObject& obj) {
     for (size_t i = 0; i < obj.componentList.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(obj.componentList[i].get());
-        if (!b) continue;
+        if (!b)
+            continue;
         b->stopOwnedTasks(StopReason::Destroyed);
         if (b->created && !b->destroyCalled) {
             b->destroyCalled = true;
             b->onDestroy();
         }
     }
-    for (size_t i = 0; i < obj.childList.size(); ++i) callOnDestroy(*obj.childList[i]);
+    for (size_t i = 0; i < obj.childList.size(); ++i)
+        callOnDestroy(*obj.childList[i]);
 }
 
 void World::destroyNow(GameObject& obj) {
     Ref<GameObject> self(&obj);
-    if (trace::enabled()) trace::record("destroy", {{"name", obj.name()}});
+    if (trace::enabled())
+        trace::record("destroy", {{"name", obj.name()}});
     forEachObject(obj, [](GameObject& o) { o.destroyMarked = true; });
     forEachObject(obj, [this](GameObject& o) {
         for (auto& c : o.componentList)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabledState) disable(*b);
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabledState)
+                disable(*b);
     });
-    if (!self) return;
+    if (!self)
+        return;
     callOnDestroy(obj);
-    if (!self) return;
+    if (!self)
+        return;
 
     std::vector<std::unique_ptr<GameObject>>* container =
         obj.parentObj ? &obj.parentObj->childList
                       : (obj.ownerScene ? &obj.ownerScene->roots : &templates);
     auto it = std::find_if(container->begin(), container->end(),
                            [&](const auto& p) { return p.get() == &obj; });
-    if (it == container->end()) return;
+    if (it == container->end())
+        return;
     std::unique_ptr<GameObject> owned = std::move(*it);
     container->erase(it);
     owned.reset();
@@ -368,7 +408,8 @@ void World::destroyAllRoots(Scene& s) {
         Ref<GameObject> last(s.roots.back().get());
         destroyNow(*last);
         // Whatever kept a root alive through its own destruction must not stall the teardown.
-        if (last && !s.roots.empty() && s.roots.back().get() == last.get()) s.roots.pop_back();
+        if (last && !s.roots.empty() && s.roots.back().get() == last.get())
+            s.roots.pop_back();
     }
 }
 
@@ -393,7 +434,8 @@ void World::endOfFrame() {
         destroyQueue.erase(split, destroyQueue.end());
         for (auto& d : due) {
             Object* o = d.target.object();
-            if (!o) continue;
+            if (!o)
+                continue;
             didWork = true;
             if (auto* go = dynamic_cast<GameObject*>(o))
                 destroyNow(*go);
@@ -408,9 +450,11 @@ void World::endOfFrame() {
                 removeComponentNow(*c);
             }
         }
-        if (!didWork) break;
+        if (!didWork)
+            break;
     }
-    if (pendingLoad) performSceneLoad();
+    if (pendingLoad)
+        performSceneLoad();
 }
 
 void World::requestSceneLoad(std::string name, std::function<void(World&)> build) {
@@ -423,31 +467,39 @@ void World::performSceneLoad() {
     destroyAllRoots(*active);
     // Destroys queued by onDestroy of the old scene's objects.
     for (auto& r : removedComponents)
-        if (Component* c = r.get()) removeComponentNow(*c);
+        if (Component* c = r.get())
+            removeComponentNow(*c);
     removedComponents.clear();
 
     active = std::make_unique<Scene>(load.name);
-    if (trace::enabled()) trace::record("scene", {{"name", load.name}});
+    if (trace::enabled())
+        trace::record("scene", {{"name", load.name}});
     buildingScene = true;
-    if (load.build) load.build(*this);
+    if (load.build)
+        load.build(*this);
     buildingScene = false;
     // An onCreate may move its root to the kept scene, so walk a snapshot of the roots.
     std::vector<Ref<GameObject>> roots;
     roots.reserve(active->roots.size());
-    for (auto& r : active->roots) roots.emplace_back(r.get());
+    for (auto& r : active->roots)
+        roots.emplace_back(r.get());
     for (auto& r : roots)
-        if (GameObject* o = r.get()) refresh(*o);
+        if (GameObject* o = r.get())
+            refresh(*o);
     sceneLoaded.invoke(load.name);
 }
 
 GameObject* World::findByPath(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (const Scene* s : {static_cast<const Scene*>(active.get()), &kept}) {
         for (auto& r : s->roots) {
-            if (r->name() != first) continue;
-            if (GameObject* found = r->findByPath(rest)) return found;
+            if (r->name() != first)
+                continue;
+            if (GameObject* found = r->findByPath(rest))
+                return found;
         }
     }
     return nullptr;

@@ -77,14 +77,16 @@ public:
         std::vector<T*> out;
         for (Behaviour* b : enabledList)
             if (b)
-                if (auto* t = dynamic_cast<T*>(b)) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(b))
+                    out.push_back(t);
         return out;
     }
     template <class T>
     T* findFirst() const {
         for (Behaviour* b : enabledList)
             if (b)
-                if (auto* t = dynamic_cast<T*>(b)) return t;
+                if (auto* t = dynamic_cast<T*>(b))
+                    return t;
         return nullptr;
     }
     // A live object by its path of names from a scene root ("Canvas/Panel/Button").
@@ -147,7 +149,11 @@ inline GameObject* instantiate(const Template& t, Vec3 position, Quat rotation,
                                Transform* parent = nullptr) {
     return World::current().instantiate(t, position, rotation, parent);
 }
-inline void destroy(GameObject& obj, float delay = 0) { World::current().destroy(obj, delay); }
-inline void destroy(Component& c, float delay = 0) { World::current().destroy(c, delay); }
+inline void destroy(GameObject& obj, float delay = 0) {
+    World::current().destroy(obj, delay);
+}
+inline void destroy(Component& c, float delay = 0) {
+    World::current().destroy(c, delay);
+}
 
 }  // namespace gs

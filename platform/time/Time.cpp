@@ -11,16 +11,20 @@ namespace {
 Clock* running = nullptr;
 }
 
-Clock::Clock() : previous(running) { running = this; }
+Clock::Clock() : previous(running) {
+    running = this;
+}
 Clock::Clock(IdleTag) {}
 Clock::~Clock() {
-    if (running == this) running = previous;
+    if (running == this)
+        running = previous;
 }
 
 Clock& Clock::current() {
     // Code that reads the time outside a running engine (tools, plain unit tests) sees a
     // clock standing at zero rather than crashing.
-    if (running) return *running;
+    if (running)
+        return *running;
     static Clock idle{IdleTag{}};
     return idle;
 }
@@ -37,7 +41,8 @@ int Clock::beginFrame(double realSeconds) {
     // Half a microsecond of slack keeps 0.02 s frames from losing a step to rounding.
     int steps = static_cast<int>(std::floor((accumulator + 5e-7) / kFixedDeltaTime));
     accumulator -= steps * kFixedDeltaTime;
-    if (accumulator < 0) accumulator = 0;
+    if (accumulator < 0)
+        accumulator = 0;
     return steps;
 }
 
@@ -46,11 +51,14 @@ void Clock::beginPhysicsStep() {
     inPhysicsStep = true;
 }
 
-void Clock::endPhysicsStep() { inPhysicsStep = false; }
+void Clock::endPhysicsStep() {
+    inPhysicsStep = false;
+}
 
 void Clock::setTimeScale(float s) {
     s = std::max(0.0f, s);
-    if (s == scale) return;
+    if (s == scale)
+        return;
     scale = s;
     trace::record("timescale", {{"value", s}});
 }

@@ -40,7 +40,8 @@ inline std::string readFile(const std::filesystem::path& p) {
 inline std::vector<nlohmann::json> readTrace(const std::filesystem::path& p) {
     std::vector<nlohmann::json> out;
     std::ifstream f(p);
-    for (std::string line; std::getline(f, line);) out.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(f, line);)
+        out.push_back(nlohmann::json::parse(line));
     return out;
 }
 

@@ -47,7 +47,8 @@ public:
     Ref<GameObject> victim;
     bool victimValidAfterDestroy = false;
     void onUpdate() override {
-        if (!victim) return;
+        if (!victim)
+            return;
         destroy(*victim);
         victimValidAfterDestroy = static_cast<bool>(victim) && victim->isDestroyed();
     }
@@ -73,8 +74,8 @@ TEST_F(LifecycleTest, CreateRunsInsideInstantiationAndStartSeesFieldsSetRightAft
 
     engine.frame(kFrame);
     EXPECT_EQ(copy->getComponent<Probe>()->valueSeenAtStart, 42);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a.create", "a.enable", "a.start", "a.update",
-                                               "a.late"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"a.create", "a.enable", "a.start", "a.update", "a.late"}));
 }
 
 TEST_F(LifecycleTest, FrameOrderPutsPhysicsBeforeStartAndUpdateBeforeLateUpdate) {
@@ -118,7 +119,8 @@ TEST_F(LifecycleTest, RefTurnsFalseAndAReusedSlotDoesNotRevive) {
     engine.frame(kFrame);
     EXPECT_FALSE(stale);
     // New objects may take the freed slot; the old handle must not see them.
-    for (int i = 0; i < 8; ++i) GameObject::create("n");
+    for (int i = 0; i < 8; ++i)
+        GameObject::create("n");
     EXPECT_FALSE(stale);
     EXPECT_EQ(stale.get(), nullptr);
 }
@@ -229,11 +231,11 @@ TEST(Clock, PhysicsStepsFollowTheAccumulatedScaledTime) {
         int expectedSteps;
     };
     const Case cases[] = {
-        {1, 0.02, 10, 10},   // one step a frame
+        {1, 0.02, 10, 10},      // one step a frame
         {1, 1.0 / 60, 60, 50},  // 1 s of game time
-        {1, 0.05, 4, 10},    // two or three a frame, ten in all
-        {0.5, 0.02, 10, 5},  // half speed
-        {0, 0.02, 10, 0},    // stopped
+        {1, 0.05, 4, 10},       // two or three a frame, ten in all
+        {0.5, 0.02, 10, 5},     // half speed
+        {0, 0.02, 10, 0},       // stopped
     };
     for (const Case& c : cases) {
         Engine engine;
