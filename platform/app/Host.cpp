@@ -1,6 +1,5 @@
 #include "platform/app/Host.h"
 
-#include "platform/app/HostServices.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/TraceRecorder.h"
 #include "platform/audio/AudioComponents.h"
@@ -48,20 +47,6 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     sim->add_option("--trace", o.tracePath, "write the run trace to this file");
     sim->add_flag("--autopilot", o.autopilot, "play by itself");
 
-    CLI::Option* playSeconds =
-        app.add_option("--seconds", o.seconds, "stop after this much game time")
-            ->check(CLI::NonNegativeNumber);
-    app.add_option("--fps", o.fps, "target frame rate")->check(CLI::Range(1, 1000));
-    app.add_flag("--stats", o.stats, "print frame times and draw calls at the end");
-
-    CLI::App* shot = app.add_subcommand("shot", "render one frame of a headless run to a PNG");
-    addCommon(*shot);
-    shot->add_option("--seconds", o.seconds, "simulated game time of the frame")
-        ->check(CLI::NonNegativeNumber);
-    shot->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
-    shot->add_option("--input", o.inputPath, "input script");
-    shot->add_option("--out", o.outPath, "the PNG file to write")->required();
-
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -73,9 +58,6 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     }
     if (sim->parsed())
         o.mode = "sim";
-    if (shot->parsed())
-        o.mode = "shot";
-    o.timed = o.mode != "play" || playSeconds->count() > 0;
     if (!screen.empty()) {
         std::smatch m;
         if (!std::regex_match(screen, m, std::regex(R"((\d{1,5})x(\d{1,5}))")) ||
@@ -94,18 +76,28 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
 namespace {
 
 // Device facts as the platform reports them, with the command line's overrides on top.
-DeviceFacts factsFor(const HostOptions& o, const RunEnvironment& env) {
+DeviceFacts factsFor(const HostOptions& o) {
     DeviceFacts f = DeviceFacts::detect();
-    if (o.language) f.setSystemLanguage(*o.language);
-    if (o.deviceModel) f.setDeviceModel(*o.deviceModel);
-    if (o.appVersion) f.setAppVersion(*o.appVersion);
+    if (o.language)
+        f.setSystemLanguage(*o.language);
+    if (o.deviceModel)
+        f.setDeviceModel(*o.deviceModel);
+    if (o.appVersion)
+        f.setAppVersion(*o.appVersion);
     if (o.dpi)
         f.setDpi(*o.dpi);
-    else if (env.displayDpi)
-        f.setDpi(*env.displayDpi);
-    f.setScreenSize({env.screenWidth, env.screenHeight});
+    f.setScreenSize({o.screenWidth, o.screenHeight});
     return f;
 }
+
+// Polls HTTP, reaps URL openers and advances audio once a frame.
+class DeviceFrame final : public FrameSystem {
+public:
+    void afterUpdate() override {
+        Device::current().update();
+        AudioSystem::current().update(Clock::current().unscaledDeltaTime());
+    }
+};
 
 nlohmann::json prefsOf(KeyValueStore& store) {
     nlohmann::json out = nlohmann::json::object();
@@ -116,24 +108,7 @@ nlohmann::json prefsOf(KeyValueStore& store) {
 
 }  // namespace
 
-void DeviceFrame::afterUpdate() {
-    Device::current().update();
-    AudioSystem::current().update(Clock::current().unscaledDeltaTime());
-}
-
-void installServices(const HostOptions& options, const RunEnvironment& env) {
-    Device::Options deviceOptions;
-    if (options.dataDir) deviceOptions.dataFolder = *options.dataDir;
-    // A headless run records the URLs it would open instead of opening them.
-    if (!env.live) deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;
-    deviceOptions.facts = factsFor(options, env);
-    Screen::setSize(env.screenWidth, env.screenHeight);
-    Screen::setDpi(deviceOptions.facts->dpi());
-    Device::setCurrent(std::make_unique<Device>(std::move(deviceOptions)));
-    AudioSystem::setCurrent(AudioSystem::open({.headless = !env.live}));
-}
-
-int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSystem* view) {
+int runSimulation(const HostOptions& options, const GameSetup& setup) {
     // The script is checked whole before anything runs, so a typo never half-plays a run.
     InputScript script;
     if (options.inputPath) {
@@ -155,8 +130,16 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
     }
 
     {
-        installServices(options, {.screenWidth = options.screenWidth,
-                                  .screenHeight = options.screenHeight});
+        Device::Options deviceOptions;
+        if (options.dataDir)
+            deviceOptions.dataFolder = *options.dataDir;
+        // A headless run records the URLs it would open instead of opening them.
+        deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;
+        deviceOptions.facts = factsFor(options);
+        Screen::setSize(options.screenWidth, options.screenHeight);
+        Screen::setDpi(deviceOptions.facts->dpi());
+        Device::setCurrent(std::make_unique<Device>(std::move(deviceOptions)));
+        AudioSystem::setCurrent(AudioSystem::open({.headless = true}));
 
         Engine engine(Engine::Config{options.seed});
         DeviceFrame deviceFrame;
@@ -239,10 +222,12 @@ int runHost(int argc, char** argv, const GameSetup& setup) {
     registerEngineComponents();
     if (setup.registerComponents)
         setup.registerComponents();
-    if (options->mode == "play")
-        return runWindowed(*options, setup);
-    if (options->mode == "shot")
-        return runShot(*options, setup);
+    if (options->mode == "play") {
+        std::fprintf(stderr,
+                     "gunsight: no game window in this build yet; running the headless "
+                     "simulation for %.0f seconds instead\n",
+                     options->seconds);
+    }
     return runSimulation(*options, setup);
 }
 

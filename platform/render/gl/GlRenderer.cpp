@@ -724,10 +724,6 @@ FrameStats GlRenderer::lastFrameStats() const {
     return impl->stats;
 }
 
-void GlRenderer::finish() {
-    glFinish();
-}
-
 const RenderSettings& GlRenderer::settings() const {
     return impl->settings;
 }
