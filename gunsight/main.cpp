@@ -2,6 +2,7 @@
 // host which component types scene files may name and sets up what every run needs.
 
 #include "platform/app/Host.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiComponents.h"
 #include "services/ServicesComponents.h"
@@ -22,5 +23,8 @@ int main(int argc, char** argv) {
         events = std::make_unique<gs::EventSystem>(engine);
     };
     game.stop = [&events] { events.reset(); };
+    game.makeRenderer = []() -> std::unique_ptr<gs::FrameRenderer> {
+        return gs::GlRenderer::create();
+    };
     return gs::runHost(argc, argv, game);
 }

@@ -1,5 +1,6 @@
 #include "platform/app/Host.h"
 
+#include "platform/app/HostServices.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/TraceRecorder.h"
 #include "platform/audio/AudioComponents.h"
@@ -47,6 +48,20 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     sim->add_option("--trace", o.tracePath, "write the run trace to this file");
     sim->add_flag("--autopilot", o.autopilot, "play by itself");
 
+    CLI::Option* playSeconds =
+        app.add_option("--seconds", o.seconds, "stop after this much game time")
+            ->check(CLI::NonNegativeNumber);
+    app.add_option("--fps", o.fps, "target frame rate")->check(CLI::Range(1, 1000));
+    app.add_flag("--stats", o.stats, "print frame times and draw calls at the end");
+
+    CLI::App* shot = app.add_subcommand("shot", "render one frame of a headless run to a PNG");
+    addCommon(*shot);
+    shot->add_option("--seconds", o.seconds, "simulated game time of the frame")
+        ->check(CLI::NonNegativeNumber);
+    shot->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
+    shot->add_option("--input", o.inputPath, "input script");
+    shot->add_option("--out", o.outPath, "the PNG file to write")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -58,6 +73,9 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     }
     if (sim->parsed())
         o.mode = "sim";
+    if (shot->parsed())
+        o.mode = "shot";
+    o.timed = o.mode != "play" || playSeconds->count() > 0;
     if (!screen.empty()) {
         std::smatch m;
         if (!std::regex_match(screen, m, std::regex(R"((\d{1,5})x(\d{1,5}))")) ||
@@ -76,7 +94,7 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
 namespace {
 
 // Device facts as the platform reports them, with the command line's overrides on top.
-DeviceFacts factsFor(const HostOptions& o) {
+DeviceFacts factsFor(const HostOptions& o, const RunEnvironment& env) {
     DeviceFacts f = DeviceFacts::detect();
     if (o.language)
         f.setSystemLanguage(*o.language);
@@ -86,18 +104,11 @@ DeviceFacts factsFor(const HostOptions& o) {
         f.setAppVersion(*o.appVersion);
     if (o.dpi)
         f.setDpi(*o.dpi);
-    f.setScreenSize({o.screenWidth, o.screenHeight});
+    else if (env.displayDpi)
+        f.setDpi(*env.displayDpi);
+    f.setScreenSize({env.screenWidth, env.screenHeight});
     return f;
 }
-
-// Polls HTTP, reaps URL openers and advances audio once a frame.
-class DeviceFrame final : public FrameSystem {
-public:
-    void afterUpdate() override {
-        Device::current().update();
-        AudioSystem::current().update(Clock::current().unscaledDeltaTime());
-    }
-};
 
 nlohmann::json prefsOf(KeyValueStore& store) {
     nlohmann::json out = nlohmann::json::object();
@@ -108,7 +119,26 @@ nlohmann::json prefsOf(KeyValueStore& store) {
 
 }  // namespace
 
-int runSimulation(const HostOptions& options, const GameSetup& setup) {
+void DeviceFrame::afterUpdate() {
+    Device::current().update();
+    AudioSystem::current().update(Clock::current().unscaledDeltaTime());
+}
+
+void installServices(const HostOptions& options, const RunEnvironment& env) {
+    Device::Options deviceOptions;
+    if (options.dataDir)
+        deviceOptions.dataFolder = *options.dataDir;
+    // A headless run records the URLs it would open instead of opening them.
+    if (!env.live)
+        deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;
+    deviceOptions.facts = factsFor(options, env);
+    Screen::setSize(env.screenWidth, env.screenHeight);
+    Screen::setDpi(deviceOptions.facts->dpi());
+    Device::setCurrent(std::make_unique<Device>(std::move(deviceOptions)));
+    AudioSystem::setCurrent(AudioSystem::open({.headless = !env.live}));
+}
+
+int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSystem* view) {
     // The script is checked whole before anything runs, so a typo never half-plays a run.
     InputScript script;
     if (options.inputPath) {
@@ -130,20 +160,16 @@ int runSimulation(const HostOptions& options, const GameSetup& setup) {
     }
 
     {
-        Device::Options deviceOptions;
-        if (options.dataDir)
-            deviceOptions.dataFolder = *options.dataDir;
-        // A headless run records the URLs it would open instead of opening them.
-        deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;
-        deviceOptions.facts = factsFor(options);
-        Screen::setSize(options.screenWidth, options.screenHeight);
-        Screen::setDpi(deviceOptions.facts->dpi());
-        Device::setCurrent(std::make_unique<Device>(std::move(deviceOptions)));
-        AudioSystem::setCurrent(AudioSystem::open({.headless = true}));
+        installServices(options, {.live = false,
+                                  .screenWidth = options.screenWidth,
+                                  .screenHeight = options.screenHeight,
+                                  .displayDpi = std::nullopt});
 
         Engine engine(Engine::Config{options.seed});
         DeviceFrame deviceFrame;
         engine.addSystem(deviceFrame);
+        if (view)
+            engine.addSystem(*view);
         if (setup.start)
             setup.start(engine, options);
         if (!SceneManager::loadScene(options.scene.value_or(setup.firstScene))) {
@@ -222,12 +248,10 @@ int runHost(int argc, char** argv, const GameSetup& setup) {
     registerEngineComponents();
     if (setup.registerComponents)
         setup.registerComponents();
-    if (options->mode == "play") {
-        std::fprintf(stderr,
-                     "gunsight: no game window in this build yet; running the headless "
-                     "simulation for %.0f seconds instead\n",
-                     options->seconds);
-    }
+    if (options->mode == "play")
+        return runWindowed(*options, setup);
+    if (options->mode == "shot")
+        return runShot(*options, setup);
     return runSimulation(*options, setup);
 }
 

@@ -4,19 +4,23 @@
 // window or headless (`sim`). The game plugs in through GameSetup; the host knows nothing of it.
 
 #include "platform/app/Engine.h"
+#include "platform/render/FrameRenderer.h"
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace gs {
 
 struct HostOptions {
-    std::string mode = "play";  // play | sim
+    std::string mode = "play";  // play | sim | shot
     std::optional<std::string> scene;
     double seconds = 30;
+    // False when a window run was given no --seconds: it plays until the window closes.
+    bool timed = true;
     int fps = 60;
     uint64_t seed = 0;
     std::optional<std::string> inputPath;
@@ -26,6 +30,10 @@ struct HostOptions {
     int screenWidth = 1280, screenHeight = 720;
     std::optional<float> dpi;
     std::optional<std::string> language, deviceModel, appVersion;
+    // shot: the PNG to write.
+    std::optional<std::string> outPath;
+    // play: print frame times and draw calls when the window closes.
+    bool stats = false;
 };
 
 struct GameSetup {
@@ -41,14 +49,26 @@ struct GameSetup {
     std::function<void(Engine&, const HostOptions&)> beforeFrame;
     // The persisted settings for the trace's last line.
     std::function<nlohmann::json()> prefsSnapshot;
+    // Makes what draws the frames of a window or a shot, once the GL context is current.
+    // Without it there is nothing to draw with: play runs headless and shot fails.
+    std::function<std::unique_ptr<FrameRenderer>()> makeRenderer;
 };
 
 // Parses argv into options; nullopt with `exitCode` set when the run should stop here (help
 // printed, or an error reported).
 std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode);
 
-// Runs the headless, deterministic game loop; returns the process exit code.
-int runSimulation(const HostOptions& options, const GameSetup& setup);
+// Runs the headless, deterministic game loop; returns the process exit code. `view`, when
+// given, joins the engine's frame from the start (the shot's renderer).
+int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSystem* view = nullptr);
+
+// Plays in a window in real time. Without a display it says so in one line and runs the
+// headless game with the autopilot instead, printing its trace.
+int runWindowed(const HostOptions& options, const GameSetup& setup);
+
+// Runs the headless game to `options.seconds` and writes the frame drawn then to
+// `options.outPath`, through SDL's offscreen video driver unless another one is set.
+int runShot(const HostOptions& options, const GameSetup& setup);
 
 // Registers the engine's own component types with the data registry.
 void registerEngineComponents();

@@ -26,6 +26,8 @@ public:
     // The pixels of the frame just drawn, RGBA8, rows bottom to top.
     virtual std::vector<uint8_t> readPixels(int width, int height) = 0;
     virtual FrameStats lastFrameStats() const = 0;
+    // Waits until the frame is really drawn, so timing it counts the drawing too.
+    virtual void finish() = 0;
 };
 
 }  // namespace gs

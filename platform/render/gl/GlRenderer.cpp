@@ -724,6 +724,10 @@ FrameStats GlRenderer::lastFrameStats() const {
     return impl->stats;
 }
 
+void GlRenderer::finish() {
+    glFinish();
+}
+
 const RenderSettings& GlRenderer::settings() const {
     return impl->settings;
 }

@@ -30,6 +30,7 @@ public:
     void render(const World& world, int width, int height) override;
     std::vector<uint8_t> readPixels(int width, int height) override;
     FrameStats lastFrameStats() const override;
+    void finish() override;
 
     const RenderSettings& settings() const;
     const GlyphAtlas& glyphs() const;

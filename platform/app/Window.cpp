@@ -1,0 +1,236 @@
+#include "platform/app/Window.h"
+
+#include "platform/app/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
+
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+namespace gs {
+
+namespace {
+
+struct ContextKind {
+    int profile, major, minor;
+    bool es;
+};
+
+// Phones have ES 3.0, and so has Mesa on the desktop; a desktop driver without it still has
+// 3.3 core, where the same shaders compile.
+constexpr ContextKind kContexts[] = {
+    {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
+    {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
+};
+
+void setIcon(SDL_Window* window, const std::string& resource) {
+    if (resource.empty())
+        return;
+    auto icon = Texture::load(resource);
+    if (!icon)
+        return;
+    // The texture's rows run bottom to top, a surface's top to bottom.
+    const int w = icon->width(), h = icon->height();
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&icon->pixels()[static_cast<size_t>(h - 1 - y) * w * 4], w * 4,
+                    &rows[static_cast<size_t>(y) * w * 4]);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(rows.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s)
+        return;
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+    // Touches are handled as touches; SDL would otherwise also report them as mouse events
+    // and one finger would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.hidden)
+        flags |= SDL_WINDOW_HIDDEN;
+    if (options.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    for (const ContextKind& kind : kContexts) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        // The window is made for the context's attributes, so each try makes its own.
+        w->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        if (!w->window) {
+            error = SDL_GetError();
+            continue;
+        }
+        w->context = SDL_GL_CreateContext(w->window);
+        if (w->context) {
+            w->es = kind.es;
+            break;
+        }
+        error = SDL_GetError();
+        SDL_DestroyWindow(w->window);
+        w->window = nullptr;
+    }
+    if (!w->context) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->window, w->context);
+    w->vsync = options.vsync && !options.hidden && SDL_GL_SetSwapInterval(1) == 0;
+    if (!w->vsync)
+        SDL_GL_SetSwapInterval(0);
+    setIcon(w->window, options.icon);
+    w->updateDrawableSize();
+    return w;
+}
+
+Window::~Window() {
+    if (context)
+        SDL_GL_DeleteContext(context);
+    if (window)
+        SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::optional<float> Window::displayDpi() const {
+    float dpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || dpi <= 0)
+        return std::nullopt;
+    return dpi;
+}
+
+void Window::updateDrawableSize() {
+    SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
+    if (pixelWidth > 0 && pixelHeight > 0)
+        Screen::setSize(pixelWidth, pixelHeight);
+}
+
+Vec2 Window::toScreen(float windowX, float windowY) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const float sx = ww > 0 ? static_cast<float>(pixelWidth) / ww : 1;
+    const float sy = wh > 0 ? static_cast<float>(pixelHeight) / wh : 1;
+    return {windowX * sx, static_cast<float>(pixelHeight) - windowY * sy};
+}
+
+bool Window::pumpEvents(Engine& engine) {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE ||
+                                      e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                    Input::pressBackKey();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+                    !finger && !mouseDown) {
+                    mouseDown = true;
+                    Input::pushPointer(
+                        {PointerEvent::Kind::Down,
+                         toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+                    Input::pushPointer(
+                        {PointerEvent::Kind::Drag,
+                         toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown &&
+                    e.button.which != SDL_TOUCH_MOUSEID) {
+                    mouseDown = false;
+                    Input::pushPointer(
+                        {PointerEvent::Kind::Up,
+                         toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Touch positions are fractions of the window.
+                const Vec2 p{e.tfinger.x * static_cast<float>(pixelWidth),
+                             (1 - e.tfinger.y) * static_cast<float>(pixelHeight)};
+                if (e.type == SDL_FINGERDOWN && !finger && !mouseDown) {
+                    finger = static_cast<long long>(e.tfinger.fingerId);
+                    Input::pushPointer({PointerEvent::Kind::Down, p});
+                } else if (finger && *finger == static_cast<long long>(e.tfinger.fingerId)) {
+                    if (e.type == SDL_FINGERMOTION) {
+                        Input::pushPointer({PointerEvent::Kind::Drag, p});
+                    } else if (e.type == SDL_FINGERUP) {
+                        finger.reset();
+                        Input::pushPointer({PointerEvent::Kind::Up, p});
+                    }
+                }
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        updateDrawableSize();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        engine.setFocused(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        engine.setFocused(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        isMinimised = true;
+                        engine.setPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        isMinimised = false;
+                        engine.setPaused(false);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                isMinimised = true;
+                engine.setPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                isMinimised = false;
+                engine.setPaused(false);
+                break;
+            default:
+                break;
+        }
+    }
+    return open;
+}
+
+void Window::swap() {
+    SDL_GL_SwapWindow(window);
+}
+
+}  // namespace gs
