@@ -58,6 +58,16 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         error = SDL_GetError();
         return nullptr;
     }
+    // With no display SDL falls back to its offscreen driver by itself; a visible window
+    // there would play unseen, so only a hidden one, or one asked for by name, may use it.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!options.hidden && (driver == "offscreen" || driver == "dummy") &&
+        !(asked && driver == asked)) {
+        error = "SDL found only its offscreen driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     std::unique_ptr<Window> w(new Window());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden)
@@ -102,6 +112,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         SDL_GL_SetSwapInterval(0);
     setIcon(w->window, options.icon);
     w->updateDrawableSize();
+    log::info("window: {} video, {} context, {}x{} pixels{}", SDL_GetCurrentVideoDriver(),
+              w->es ? "GL ES 3.0" : "GL 3.3 core", w->pixelWidth, w->pixelHeight,
+              w->vsync ? ", vsync" : "");
     return w;
 }
 

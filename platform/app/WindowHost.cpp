@@ -206,9 +206,10 @@ int runShot(const HostOptions& options, const GameSetup& setup) {
         std::fprintf(stderr, "gunsight shot: the renderer does not start\n");
         return 1;
     }
-    // The first frame is the earliest one there is.
+    // The starting scene loads at the end of the first frame, so the second frame is the
+    // earliest that shows it.
     HostOptions run = options;
-    run.seconds = std::max(options.seconds, 1.0 / options.fps);
+    run.seconds = std::max(options.seconds, 2.0 / options.fps);
     ShotView view(*renderer, run.seconds, window->drawableWidth(), window->drawableHeight());
     if (const int code = runSimulation(run, setup, &view); code != 0)
         return code;

@@ -1,0 +1,248 @@
+#include "GlTestSupport.h"
+
+#include "platform/app/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SortingLayers.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/gl/GlyphAtlas.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+using namespace gs;
+using namespace gs::test;
+
+namespace {
+
+constexpr int kWidth = 200, kHeight = 150;
+
+std::shared_ptr<Sprite> solidSprite(Color32 c, int pixelsPerUnit = 100) {
+    std::vector<uint8_t> px(4 * 4 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+        px[i + 3] = c.a;
+    }
+    auto tex = std::make_shared<Texture>(4, 4, std::move(px));
+    return std::make_shared<Sprite>(tex, Rect(0, 0, 4, 4), Vec2{0.5f, 0.5f},
+                                    static_cast<float>(pixelsPerUnit));
+}
+
+class GlRendererTest : public testing::Test {
+protected:
+    void SetUp() override {
+        context = &GlContext::shared(kWidth, kHeight);
+        ASSERT_NE(context->window(), nullptr) << context->error();
+        ASSERT_NE(context->renderer(), nullptr);
+        Screen::setSize(kWidth, kHeight);
+        SortingLayers::setNames({"Default", "Top"});
+    }
+    void TearDown() override { SortingLayers::reset(); }
+
+    Pixels draw() {
+        engine.frame(1.0 / 60);
+        context->renderer()->render(engine.world(), kWidth, kHeight);
+        return {context->renderer()->readPixels(kWidth, kHeight), kWidth, kHeight};
+    }
+
+    Camera* makeCamera(Vec3 at) {
+        GameObject* o = engine.world().createObject("Camera");
+        o->transform().setPosition(at);
+        auto* c = o->addComponent<Camera>();
+        c->isMain = true;
+        return c;
+    }
+
+    GameObject* makeCanvas(const std::string& name, int order) {
+        GameObject* o = engine.world().createObject(name);
+        o->addComponent<RectTransform>();
+        o->addComponent<Canvas>()->setSortingOrder(order);
+        return o;
+    }
+
+    // A UI object filling (x, y, w, h) of its parent's rectangle, from its lower-left corner.
+    template <class G = Image>
+    G* makeGraphic(const std::string& name, GameObject* parent, Rect r, Color color) {
+        GameObject* o = engine.world().createObject(name, parent);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0, 0};
+        rt->sizeDelta = r.size();
+        rt->setAnchoredPosition({r.x, r.y});
+        G* g = o->template addComponent<G>();
+        g->setColor(color);
+        return g;
+    }
+
+    GlContext* context = nullptr;
+    Engine engine;
+};
+
+TEST_F(GlRendererTest, MasksClipTheirContentsNestedAndReleaseTheStencilAfterwards) {
+    GameObject* canvas = makeCanvas("HUD", 0);
+    Image* outer = makeGraphic("Outer", canvas, {10, 10, 80, 80}, {1, 1, 1, 1});
+    outer->gameObject().addComponent<Mask>()->showMaskGraphic = false;
+    // Screen x 50..130, y 10..90: only 50..90 lies inside the outer mask.
+    Image* inner = makeGraphic("Inner", &outer->gameObject(), {40, 0, 80, 80}, {1, 1, 1, 1});
+    inner->gameObject().addComponent<Mask>()->showMaskGraphic = false;
+    makeGraphic("Paint", &inner->gameObject(), {-60, -20, 200, 200}, {1, 0, 0, 1});
+    // Drawn after the masks, outside them.
+    makeGraphic("After", canvas, {140, 20, 30, 30}, {0, 0, 1, 1});
+
+    const Pixels px = draw();
+    EXPECT_TRUE(reddish(px.at(70, 50))) << "inside both masks: " << describe(px.at(70, 50));
+    EXPECT_FALSE(reddish(px.at(30, 50))) << "inside the outer mask only";
+    EXPECT_FALSE(reddish(px.at(110, 50))) << "inside the inner mask only";
+    EXPECT_FALSE(reddish(px.at(70, 120))) << "outside both";
+    EXPECT_TRUE(bluish(px.at(155, 35))) << "after the masks: " << describe(px.at(155, 35));
+}
+
+TEST_F(GlRendererTest, FilledImagesShowOnlyTheirFillAmount) {
+    GameObject* canvas = makeCanvas("HUD", 0);
+    Image* bar = makeGraphic("Bar", canvas, {0, 0, 100, 20}, {1, 0, 0, 1});
+    bar->setType(Image::Type::Filled);
+    bar->setFillMethod(Image::FillMethod::Horizontal);
+    bar->setFillAmount(0.25f);
+
+    Pixels px = draw();
+    EXPECT_TRUE(reddish(px.at(10, 10)));
+    EXPECT_FALSE(reddish(px.at(50, 10)));
+
+    bar->setFillAmount(0.75f);
+    px = draw();
+    EXPECT_TRUE(reddish(px.at(50, 10))) << "the geometry follows the fill amount";
+    EXPECT_FALSE(reddish(px.at(90, 10)));
+}
+
+TEST_F(GlRendererTest, SortingOrderBeatsDistanceAmongSceneRenderersAndCameraCanvases) {
+    Camera* cam = makeCamera({0, 0, 0});
+    GameObject* nearObj = engine.world().createObject("Near");
+    nearObj->transform().setPosition({0, 0, 5});
+    auto* nearSprite = nearObj->addComponent<SpriteRenderer>();
+    nearSprite->setSprite({"", solidSprite({255, 0, 0, 255}, 1)});
+    nearSprite->setSortingOrder(0);
+    GameObject* farObj = engine.world().createObject("Far");
+    farObj->transform().setPosition({0, 0, 20});
+    auto* farSprite = farObj->addComponent<SpriteRenderer>();
+    farSprite->setSprite({"", solidSprite({0, 0, 255, 255}, 1)});
+    farSprite->setSortingOrder(3);
+
+    Pixels px = draw();
+    EXPECT_TRUE(bluish(px.at(kWidth / 2, kHeight / 2)))
+        << "the far sprite sorts later: " << describe(px.at(kWidth / 2, kHeight / 2));
+
+    // A canvas rendered by the camera sorts among them: order 5 draws over both sprites, and
+    // a sprite on a higher sorting layer draws over it whatever its order.
+    GameObject* canvas = makeCanvas("Effects", 5);
+    canvas->getComponent<Canvas>()->setRenderCamera(cam);
+    makeGraphic("Flash", canvas, {0, 0, kWidth, kHeight}, {1, 1, 0, 1});
+    px = draw();
+    EXPECT_TRUE(yellowish(px.at(kWidth / 2, kHeight / 2)))
+        << describe(px.at(kWidth / 2, kHeight / 2));
+
+    nearSprite->setSortingLayerName("Top");
+    px = draw();
+    EXPECT_TRUE(reddish(px.at(kWidth / 2, kHeight / 2)))
+        << describe(px.at(kWidth / 2, kHeight / 2));
+}
+
+TEST_F(GlRendererTest, OpaqueMeshesHideWhatIsBehindThemAndFaceTheSun) {
+    makeCamera({0, 0, -10});
+    GameObject* sun = engine.world().createObject("Sun");
+    sun->transform().setEulerAngles({90, 0, 0});  // straight down
+    sun->addComponent<DirectionalLight>();
+
+    // A wall facing the camera, and a floor below it facing the sun.
+    auto quad = [](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+        auto m = std::make_shared<Mesh>();
+        m->positions = {a, b, c, d};
+        m->indices = {0, 1, 2, 0, 2, 3};
+        m->recalculateNormals();
+        return m;
+    };
+    auto material = std::make_shared<Material>();
+    material->color = {0.8f, 0.8f, 0.8f, 1};
+    for (auto [name, mesh] :
+         {std::pair{"Wall", quad({-3, -1, 0}, {-3, 2, 0}, {3, 2, 0}, {3, -1, 0})},
+          std::pair{"Floor", quad({-3, -1, -5}, {-3, -1, 0}, {3, -1, 0}, {3, -1, -5})}}) {
+        GameObject* o = engine.world().createObject(name);
+        o->addComponent<MeshFilter>()->setMesh(mesh);
+        o->addComponent<MeshRenderer>()->setMaterials({{"", material}});
+    }
+    // Behind the wall: it must not show through.
+    GameObject* hidden = engine.world().createObject("Hidden");
+    hidden->transform().setPosition({0, 0.5f, 3});
+    hidden->addComponent<MeshFilter>()->setMesh(
+        quad({-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}));
+    auto red = std::make_shared<Material>();
+    red->color = {1, 0, 0, 1};
+    hidden->addComponent<MeshRenderer>()->setMaterials({{"", red}});
+
+    const Pixels px = draw();
+    const Color32 wall = px.at(kWidth / 2, kHeight / 2 + 10);
+    EXPECT_FALSE(reddish(wall)) << describe(wall);
+    const Color32 floor = px.at(kWidth / 2, 55);
+    // The floor takes the sun head on; the wall only the ambient light.
+    EXPECT_GT(floor.r, wall.r + 40) << describe(floor) << " vs " << describe(wall);
+}
+
+TEST_F(GlRendererTest, ParticlesBlendOverTheSky) {
+    makeCamera({0, 0, 0});
+    const Pixels before = draw();
+    GameObject* o = engine.world().createObject("Smoke");
+    o->transform().setPosition({0, 0, 10});
+    auto* ps = o->addComponent<ParticleSystem>();
+    ps->startSpeed = 0;
+    ps->startLifetime = 10;
+    ps->startSize = 4;
+    ps->startColor = {0, 0, 0, 0.5f};
+    ps->rateOverTime = 0;
+    ps->bursts = {{0, 2}};
+    ps->play();
+
+    const Pixels after = draw();
+    ASSERT_GT(ps->particleCount(), 0u);
+    const Color32 a = before.at(kWidth / 2, kHeight / 2), b = after.at(kWidth / 2, kHeight / 2);
+    EXPECT_LT(b.r + b.g + b.b, a.r + a.g + a.b - 60) << describe(a) << " to " << describe(b);
+    EXPECT_GT(b.b, 10) << "half-transparent puffs let the sky through: " << describe(b);
+}
+
+TEST_F(GlRendererTest, TextDrawsEnglishAndChineseGlyphsFromTheAtlas) {
+    const GlyphAtlas& atlas = context->renderer()->glyphs();
+    ASSERT_TRUE(atlas.hasFont()) << "the CJK font is installed by scripts/deps";
+    const Text::Glyph han = atlas.glyph(U'中', 32, "");
+    EXPECT_TRUE(han.visible);
+    EXPECT_NEAR(han.advance, 32, 4) << "a wide glyph";
+    EXPECT_LT(atlas.glyph(U'i', 32, "").advance, han.advance * 0.6f);
+
+    GameObject* canvas = makeCanvas("HUD", 0);
+    Text* text = makeGraphic<Text>("Label", canvas, {10, 50, 180, 50}, {1, 0, 0, 1});
+    text->setFontSize(32);
+    text->setText("Hi 中文");
+
+    const Pixels px = draw();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool in = x >= 10 && x < 190 && y >= 50 && y < 100;
+            if (reddish(px.at(x, y)))
+                ++(in ? inside : outside);
+        }
+    EXPECT_GT(inside, 150) << "letters drawn";
+    EXPECT_LT(inside, 180 * 50 / 2) << "letters, not boxes";
+    EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
