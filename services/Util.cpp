@@ -4,6 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 #include "platform/core/GameObject.h"
 
@@ -150,6 +152,22 @@ Vec3 Util::getTouchPos(float z) {
     }
     float t = (z - ray.origin.z) / ray.direction.z;
     return ray.origin + ray.direction * t;
+}
+
+void Util::setImageAlpha(Image& img, float alpha) {
+    Color c = img.color();
+    c.a = alpha;
+    img.setColor(c);
+}
+
+void Util::SetRectTransformSize(RectTransform& trans, Vec2 newSize) {
+    const Vec2 delta = newSize - trans.size();
+    const Vec2 pivot = trans.pivot;
+    const Vec2 lowerLeft = trans.offsetMin() - Vec2{delta.x * pivot.x, delta.y * pivot.y};
+    const Vec2 upperRight =
+        trans.offsetMax() + Vec2{delta.x * (1 - pivot.x), delta.y * (1 - pivot.y)};
+    trans.setOffsetMin(lowerLeft);
+    trans.setOffsetMax(upperRight);
 }
 
 }  // namespace gs

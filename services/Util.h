@@ -16,6 +16,8 @@
 namespace gs {
 
 class GameObject;
+class Image;
+class RectTransform;
 
 class Util {
   public:
@@ -50,6 +52,11 @@ class Util {
     static Rect lastCameraRect() { return rect; }
     // The world point at depth z under the pointer, on the main camera's ray through it.
     static Vec3 getTouchPos(float z);
+
+    // Keeps the image's red, green and blue.
+    static void setImageAlpha(Image& img, float alpha);
+    // Resizes the rectangle about its pivot: the pivot point stays where it was.
+    static void SetRectTransformSize(RectTransform& trans, Vec2 newSize);
 
   private:
     static Rect rect;

@@ -1,10 +1,24 @@
 #include "ui/GameUiComponents.h"
 
 #include "platform/data/ComponentRegistry.h"
+#include "ui/BoxOutline.h"
+#include "ui/CRotate.h"
+#include "ui/CRotate1.h"
+#include "ui/CanvasLayerWithCanvas.h"
+#include "ui/CircleOutline.h"
+#include "ui/DestroyOnEditor.h"
+#include "ui/DestroyOnTime.h"
 #include "ui/Dialog.h"
 #include "ui/DialogController.h"
+#include "ui/DisableOnTime.h"
 #include "ui/Hole.h"
 #include "ui/HoleImage.h"
+#include "ui/ModifiedShadow.h"
+#include "ui/Outline8.h"
+#include "ui/ParticalLayerWithCanvas.h"
+#include "ui/SpriteLayerWithCanvas.h"
+#include "ui/TrailLayer.h"
+#include "ui/UIAdapter.h"
 
 namespace gs {
 
@@ -15,6 +29,25 @@ void registerGameUiComponents() {
     ComponentRegistry::add<DialogController>();
     // Close buttons in the dialog templates bind to it by name.
     ComponentRegistry::addMethod<Dialog>("Close", &Dialog::Close);
+    ComponentRegistry::add<CanvasLayerWithCanvas>();
+    ComponentRegistry::add<ParticalLayerWithCanvas>();
+    ComponentRegistry::add<SpriteLayerWithCanvas>();
+    ComponentRegistry::add<TrailLayer>();
+    ComponentRegistry::add<CRotate>();
+    ComponentRegistry::add<CRotate1>();
+    ComponentRegistry::add<DestroyOnTime>();
+    ComponentRegistry::add<DisableOnTime>();
+    ComponentRegistry::add<DestroyOnEditor>();
+    ComponentRegistry::add<UIAdapter>();
+    ComponentRegistry::add<ModifiedShadow>();
+    ComponentRegistry::add<BoxOutline>();
+    ComponentRegistry::add<CircleOutline>();
+    ComponentRegistry::add<Outline8>();
+    // Data may sort a layer again once its base canvas has moved in the draw order.
+    ComponentRegistry::addMethod<CanvasLayerWithCanvas>("updateLayer",
+                                                        &CanvasLayerWithCanvas::updateLayer);
+    ComponentRegistry::addMethod<ParticalLayerWithCanvas>("updateLayer",
+                                                          &ParticalLayerWithCanvas::updateLayer);
 }
 
 }  // namespace gs
