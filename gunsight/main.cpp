@@ -1,6 +1,7 @@
 // The game's entry point: the one place that knows both the engine and the game. It tells the
 // host which component types scene files may name and sets up what every run needs.
 
+#include "combat/CombatComponents.h"
 #include "platform/app/Host.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/EventSystem.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         gs::registerUiComponents();
         gs::registerGameUiComponents();
         gs::registerServicesComponents();
+        gs::registerCombatComponents();
     };
     // Pointer events reach the UI through the event system, which lives as long as the engine.
     std::unique_ptr<gs::EventSystem> events;

@@ -1,0 +1,155 @@
+#pragma once
+
+// A headless engine as the game runs it (physics, UI event system, routines, tweens, timers),
+// on an 800x600 screen of 160 dpi, with the device store, headless audio and the trace events
+// of the run, stamped with the game time at which they happened.
+
+#include "combat/CombatComponents.h"
+#include "combat/FireRaycastTarget.h"
+#include "combat/PlayerPlane.h"
+#include "platform/app/Engine.h"
+#include "platform/app/Host.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Input.h"
+#include "platform/core/Trace.h"
+#include "platform/core/World.h"
+#include "platform/data/Resources.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/device/Device.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/time/Time.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiComponents.h"
+#include "tests/platform/device/TempFolder.h"
+#include "ui/GameUiComponents.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gs::test {
+
+class CombatTest : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60;
+    static constexpr Vec2 kCentre{400, 300};
+
+    static void SetUpTestSuite() {
+        registerEngineComponents();
+        registerUiComponents();
+        registerGameUiComponents();
+        registerCombatComponents();
+    }
+
+    void SetUp() override {
+        Screen::setSize(800, 600);
+        Screen::setDpi(160);
+        Device::Options options;
+        options.dataFolder = data.path();
+        Device::setCurrent(std::make_unique<Device>(std::move(options)));
+        AudioSystem::setCurrent(AudioSystem::open({.headless = true}));
+        events.clear();
+        trace::setRecorder([this](std::string_view ev, nlohmann::json f) {
+            f["ev"] = ev;
+            f["t"] = Time::time();
+            events.push_back(std::move(f));
+        });
+        engine = std::make_unique<Engine>();
+        eventSystem = std::make_unique<EventSystem>(*engine);
+    }
+
+    void TearDown() override {
+        eventSystem.reset();
+        engine.reset();
+        trace::clearRecorder();
+        AudioSystem::setCurrent(nullptr);
+        Device::setCurrent(nullptr);
+        Screen::setSize(1280, 720);
+    }
+
+    World& world() { return engine->world(); }
+
+    void frames(int n, double dt = kFrame) {
+        for (int i = 0; i < n; ++i)
+            engine->frame(dt);
+    }
+    void runFor(double seconds, double dt = kFrame) { engine->runFor(seconds, dt); }
+
+    void pointer(PointerEvent::Kind kind, Vec2 at, double dt = kFrame) {
+        Input::pushPointer({kind, at});
+        engine->frame(dt);
+    }
+    void down(Vec2 at = kCentre, double dt = kFrame) { pointer(PointerEvent::Kind::Down, at, dt); }
+    void drag(Vec2 at, double dt = kFrame) { pointer(PointerEvent::Kind::Drag, at, dt); }
+    void up(Vec2 at = kCentre, double dt = kFrame) { pointer(PointerEvent::Kind::Up, at, dt); }
+
+    // The combat test scene: the player's rig flying toward one aim target of 100 hit points.
+    void loadCombatScene() {
+        ASSERT_TRUE(SceneLoader::loadInto(world(), "scenes/CombatTest"));
+        plane = world().findByPath("PlayerPlane")->getComponent<PlayerPlane>();
+        zone = world().findByPath("Target/Zone")->getComponent<FireRaycastTarget>();
+        ASSERT_TRUE(plane);
+        ASSERT_TRUE(zone);
+    }
+
+    GameObject& spawn(std::string name, Vec3 position, std::string_view layer = "Default",
+                      GameObject* parent = nullptr) {
+        GameObject* o = world().createObject(std::move(name), parent);
+        o->setLayer(Layers::nameToLayer(layer));
+        o->transform().setPosition(position);
+        return *o;
+    }
+    static BoxCollider& addBox(GameObject& o, Vec3 size, bool trigger) {
+        auto* b = o.addComponent<BoxCollider>();
+        b->size = size;
+        b->isTrigger = trigger;
+        return *b;
+    }
+    // A main camera at `position` looking along `forward`.
+    Camera& makeCamera(Vec3 position, Vec3 forward = Vec3::forward()) {
+        GameObject& o = spawn("Main Camera", position);
+        o.transform().setRotation(Quat::lookRotation(forward));
+        auto* c = o.addComponent<Camera>();
+        c->isMain = true;
+        return *c;
+    }
+
+    // The trace events of one kind, in order.
+    std::vector<nlohmann::json> eventsOf(std::string_view kind) const {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : events)
+            if (e["ev"] == kind)
+                out.push_back(e);
+        return out;
+    }
+    std::vector<nlohmann::json> spawnsOf(std::string_view templatePath) const {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : eventsOf("spawn"))
+            if (e["template"] == templatePath)
+                out.push_back(e);
+        return out;
+    }
+    size_t soundCount(std::string_view clip) const {
+        size_t n = 0;
+        for (const auto& e : eventsOf("sound"))
+            n += e["clip"] == clip;
+        return n;
+    }
+
+    TempFolder data;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<EventSystem> eventSystem;
+    std::vector<nlohmann::json> events;
+    PlayerPlane* plane = nullptr;
+    FireRaycastTarget* zone = nullptr;
+};
+
+}  // namespace gs::test
