@@ -99,17 +99,17 @@ protected:
     }
 
     // The player's aircraft at `position`, facing +Z and so flying toward -Z, on the layer
-    // Player with a solid box, as in the level scenes.
-    PlayerPlane& makePlayer(Vec3 position = {0, 50, 0}, float flySpeed = 2) {
+    // Player. A solid one, as in the level scenes, can be touched; enemies that weave close
+    // by would then crash it too, so most tests leave the box out.
+    PlayerPlane& makePlayer(Vec3 position = {0, 50, 0}, bool solid = false) {
         GameObject* o = world().createObject("PlayerPlane");
         o->setLayer(Layers::nameToLayer("Player"));
         o->transform().setPosition(position);
         o->addComponent<Rigidbody>()->useGravity = false;
-        o->addComponent<BoxCollider>()->size = {3, 1, 3};
-        auto* p = o->addComponent<PlayerPlane>();
-        p->flySpeed = flySpeed;
-        player = p;
-        return *p;
+        if (solid)
+            o->addComponent<BoxCollider>()->size = {3, 1, 3};
+        player = o->addComponent<PlayerPlane>();
+        return *player;
     }
     void killPlayer() { player->onAttacked(player->HP * 10); }
 
