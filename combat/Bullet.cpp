@@ -12,6 +12,8 @@
 #include "platform/time/Time.h"
 #include "platform/tween/Tween.h"
 
+#include <limits>
+
 namespace gs {
 
 void Bullet::fields(FieldVisitor& v) {

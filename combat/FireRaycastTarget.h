@@ -42,8 +42,6 @@ public:
     // Hides both markers for good.
     void hideUI();
 
-    bool isDead() const { return dead; }
-
 private:
     void die();
 
