@@ -2,6 +2,7 @@
 // host which component types scene files may name and sets up what every run needs.
 
 #include "combat/CombatComponents.h"
+#include "enemies/EnemyComponents.h"
 #include "platform/app/Host.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/EventSystem.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         gs::registerGameUiComponents();
         gs::registerServicesComponents();
         gs::registerCombatComponents();
+        gs::registerEnemyComponents();
     };
     // Pointer events reach the UI through the event system, which lives as long as the engine.
     std::unique_ptr<gs::EventSystem> events;
