@@ -6,7 +6,8 @@
 namespace gs {
 
 Graphic* MeshEffect::graphic() const {
-    return gameObject().getComponent<Graphic>();
+    // An effect not yet on an object (being set up by code) has no graphic to rebuild.
+    return hasOwner() ? gameObject().getComponent<Graphic>() : nullptr;
 }
 
 void MeshEffect::markGraphicDirty() const {

@@ -344,3 +344,9 @@ TEST_F(GraphicTest, CanvasSortingAndDrawLists) {
 }
 
 }  // namespace
+
+TEST(MeshEffectTest, SettingAnEffectUpBeforeItIsOnAnObjectIsSafe) {
+    gs::Shadow shadow;
+    shadow.setEffectDistance({2, -2});
+    EXPECT_EQ(shadow.graphic(), nullptr);
+}
