@@ -14,7 +14,7 @@ class EnemyMissileTest : public EnemyTest {
 protected:
     void SetUp() override {
         EnemyTest::SetUp();
-        makePlayer({0, 50, 0}, true);
+        aircraft = &makePlayer({0, 50, 0}, true).gameObject();
         GameObject* overlay = world().createObject("MissileHit");
         player->missileHit = overlay->addComponent<Image>();
         overlay->setActive(false);
@@ -28,13 +28,15 @@ protected:
         auto* m = o->getComponent<EnemyMissile>();
         m->startSpeed = startSpeed;
         m->damage = damage;
-        m->target = &player->gameObject();
+        m->target = aircraft;
         missile = o;
         return *m;
     }
     FireRaycastTarget& aimTarget() { return *missile->getComponentInChildren<FireRaycastTarget>(); }
     GameObject* lookPoint() { return world().findByPath("EnemyMissile-LookAt"); }
 
+    // The player's aircraft, which stays when a crash takes its behaviour off.
+    Ref<GameObject> aircraft;
     Ref<GameObject> missile;
 };
 
@@ -106,8 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Hits, MissileHitTest,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(EnemyMissileTest, OnceThePlayersAircraftHasLostItsBehaviourContactIsNoHit) {
-    GameObject& wreck = player->gameObject();
+    GameObject& wreck = *aircraft;
     wreck.removeComponent(*player);
+    player = nullptr;
     frames(1);
     launch(wreck.transform().position() + Vec3{0, 0, -1}, {0, 0, 1}, 0);
     runFor(0.2);
