@@ -103,8 +103,11 @@ FlyEnemy* EnemyDispatcher::genPlane(EnemyPlaneType planeType) {
     if (!player || player->isRemoved() || player->isDead)
         return nullptr;
     std::optional<std::string> path = templatePath(planeType);
-    if (!path)
+    if (!path) {
+        log::error("EnemyDispatcher '{}': no aircraft template for type {}", gameObject().name(),
+                   static_cast<int>(planeType));
         return nullptr;
+    }
 
     const Transform& flight = player->transform();
     float r = Random::range(-1.0f, 1.0f);
