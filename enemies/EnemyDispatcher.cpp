@@ -59,15 +59,20 @@ void EnemyDispatcher::fields(FieldVisitor& v) {
     v.field("config", config);
 }
 
-void EnemyDispatcher::onCreate() {
+std::optional<std::string> EnemyDispatcher::validate() const {
     // Scene files cannot name NONE, but an entry that leaves its type out keeps it.
-    for (size_t i = 0; i < config.size(); ++i) {
-        if (isAircraftType(config[i].type))
-            continue;
-        log::error(
-            "EnemyDispatcher '{}': schedule entry {} (time {}) has no aircraft type; "
-            "the dispatcher sends nothing",
-            gameObject().name(), i, config[i].time);
+    for (size_t i = 0; i < config.size(); ++i)
+        if (!isAircraftType(config[i].type))
+            return fmt::format("schedule entry {} (time {}) has no aircraft type", i,
+                               config[i].time);
+    return std::nullopt;
+}
+
+void EnemyDispatcher::onCreate() {
+    // Schedules built by code never went through the loader's check.
+    if (auto err = validate()) {
+        log::error("EnemyDispatcher '{}': {}; the dispatcher sends nothing", gameObject().name(),
+                   *err);
         valid = false;
     }
 }

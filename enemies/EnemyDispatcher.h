@@ -70,6 +70,7 @@ public:
     bool canStart = false;
 
     void fields(FieldVisitor& v) override;
+    std::optional<std::string> validate() const override;
     void onCreate() override;
     void onStart() override;
 

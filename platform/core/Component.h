@@ -4,6 +4,8 @@
 #include "platform/core/Object.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace gs {
@@ -38,6 +40,9 @@ public:
     virtual std::unique_ptr<Component> clone() const = 0;
     // The fields that data files set; derived classes call their base's first.
     virtual void fields(FieldVisitor&) {}
+    // Checked once a data file has set every field: a text saying what is wrong makes the file
+    // fail to load, so bad content is caught when it is read rather than when it is used.
+    virtual std::optional<std::string> validate() const { return std::nullopt; }
 
     // Set once `GameObject::removeComponent` took it off its object; it is deleted at the end
     // of the frame.

@@ -98,6 +98,8 @@ std::optional<std::string> FileBuilder::build(ObjectFile& out) {
         for (auto& [component, values] : e.components) {
             if (auto err = JsonFieldReader::read(*component, *values, *this))
                 return e.label + " component '" + std::string(component->typeName()) + "' " + *err;
+            if (auto err = component->validate())
+                return e.label + " component '" + std::string(component->typeName()) + "': " + *err;
         }
     }
     for (Entry& e : entries)

@@ -244,15 +244,25 @@ TEST_F(EnemyDispatcherTest, AScheduleThatLoadsAndNamesEveryKindDispatchesThem) {
     EXPECT_EQ(d->maxDis, 160);
 }
 
-// Left out, the type keeps NONE; the dispatcher says so and sends nothing rather than fail
-// mid-level.
-TEST_F(EnemyDispatcherTest, AnEntryWithoutATypeIsRefusedWhenTheDispatcherIsCreated) {
+// Left out, the type keeps NONE: the file is refused when it is read, naming the entry.
+TEST_F(EnemyDispatcherTest, AnEntryWithoutATypeFailsTheSceneFile) {
     auto file = SceneLoader::parse(sceneWith(R"([{"type": "ENGINE", "time": 0}, {"time": 1}])"),
                                    "resources/scenes/GameAir.json");
-    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_FALSE(file.ok());
+    EXPECT_NE(file.error().find("component 'EnemyDispatcher': schedule entry 1 (time 1) has no "
+                                "aircraft type"),
+              std::string::npos)
+        << file.error();
+}
+
+// A schedule built by code skips the loader; the dispatcher says so and sends nothing rather
+// than fail mid-level.
+TEST_F(EnemyDispatcherTest, ACodeBuiltScheduleWithoutATypeSendsNothing) {
+    auto owned = std::make_unique<GameObject>("Dispatcher");
+    auto* d = owned->addComponent<EnemyDispatcher>();
+    d->config = {{Type::ENGINE, 0}, {Type::NONE, 1}};
     log::Capture log;
-    GameObject& root = world().addRoot(std::move(file->roots[0]));
-    auto* d = root.getComponent<EnemyDispatcher>();
+    world().addRoot(std::move(owned));
     EXPECT_TRUE(log.contains(
         "EnemyDispatcher 'Dispatcher': schedule entry 1 (time 1) has no aircraft type; the "
         "dispatcher sends nothing"));
@@ -261,7 +271,6 @@ TEST_F(EnemyDispatcherTest, AnEntryWithoutATypeIsRefusedWhenTheDispatcherIsCreat
     d->canStart = true;
     runFor(3);
     EXPECT_TRUE(spawnedKinds().empty());
-    EXPECT_EQ(d->config.size(), 2u);
 }
 
 TEST(EnemyPlaneTypeTest, TemplatePathsFollowTheTypeNames) {
