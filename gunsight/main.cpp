@@ -3,6 +3,7 @@
 
 #include "combat/CombatComponents.h"
 #include "enemies/EnemyComponents.h"
+#include "monetization/MonetizationComponents.h"
 #include "platform/app/Host.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/EventSystem.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         gs::registerUiComponents();
         gs::registerGameUiComponents();
         gs::registerServicesComponents();
+        gs::registerMonetizationComponents();
         gs::registerCombatComponents();
         gs::registerEnemyComponents();
     };
