@@ -40,8 +40,11 @@ TEST_F(LocalNotificationManagerTest, StartAndFocusChangesFollowTheSetting) {
         engine.reset();
         installDevice();
         engine = std::make_unique<Engine>();
+        // The data folder outlives the device, so each case sets or removes the key itself.
         if (c.stored)
             store().setInt(PrefKeys::notificationEnable.key, *c.stored);
+        else
+            store().deleteKey(PrefKeys::notificationEnable.key);
 
         LocalNotificationManager& manager = create();
         EXPECT_EQ(LocalNotificationManager::Instance.get(), &manager);
