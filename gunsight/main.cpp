@@ -3,6 +3,8 @@
 
 #include "combat/CombatComponents.h"
 #include "enemies/EnemyComponents.h"
+#include "levels/Autopilot.h"
+#include "levels/LevelComponents.h"
 #include "monetization/MonetizationComponents.h"
 #include "platform/app/Host.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
         gs::registerMonetizationComponents();
         gs::registerCombatComponents();
         gs::registerEnemyComponents();
+        gs::registerLevelComponents();
     };
     // Pointer events reach the UI through the event system, which lives as long as the engine.
     std::unique_ptr<gs::EventSystem> events;
@@ -29,6 +32,12 @@ int main(int argc, char** argv) {
         events = std::make_unique<gs::EventSystem>(engine);
     };
     game.stop = [&events] { events.reset(); };
+    // `--autopilot` plays through the same pointer events a finger gives, before each frame.
+    gs::Autopilot autopilot;
+    game.beforeFrame = [&autopilot](gs::Engine&, const gs::HostOptions& options) {
+        if (options.autopilot)
+            autopilot.beforeFrame();
+    };
     game.makeRenderer = []() -> std::unique_ptr<gs::FrameRenderer> {
         return gs::GlRenderer::create();
     };

@@ -1,0 +1,207 @@
+#include "levels/Autopilot.h"
+
+#include "combat/TagLayers.h"
+#include "levels/TapToStart.h"
+#include "platform/core/Input.h"
+#include "platform/core/World.h"
+#include "platform/physics/Layers.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/time/Time.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "services/Util.h"
+#include "ui/DialogController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace gs {
+
+namespace {
+
+constexpr float degrees(float radians) {
+    return radians * 180 / std::numbers::pi_v<float>;
+}
+constexpr float radians(float degrees) {
+    return degrees * std::numbers::pi_v<float> / 180;
+}
+
+Vec2 screenCentre() {
+    return {Screen::width() * 0.5f, Screen::height() * 0.5f};
+}
+
+// How far the aircraft must still turn (yaw, pitch in degrees) to bring the sight, which
+// looks through the screen centre, onto a screen point. Yaw turns the view right whichever
+// way the camera hangs; a positive pitch lowers the aircraft's facing axis, so it lowers a
+// camera that looks along that axis and raises one that looks the other way.
+Vec2 turnToward(const PlayerPlane& plane, const Camera& camera, Vec3 screenPoint) {
+    const float focal = Screen::height() * 0.5f / std::tan(radians(camera.fieldOfView) * 0.5f);
+    const Vec2 c = screenCentre();
+    const float right = degrees(std::atan2(screenPoint.x - c.x, focal));
+    const float up = degrees(std::atan2(screenPoint.y - c.y, focal));
+    const bool alongFacing = dot(camera.transform().forward(), plane.transform().forward()) >= 0;
+    return {right, alongFacing ? -up : up};
+}
+
+bool onScreen(Vec2 p) {
+    return p.x >= 0 && p.y >= 0 && p.x <= Screen::width() && p.y <= Screen::height();
+}
+
+}  // namespace
+
+void Autopilot::beforeFrame() {
+    World* world = World::currentOrNull();
+    if (!world)
+        return;
+    if (DialogController* dialogs = DialogController::instance.get();
+        dialogs && dialogs->IsDialogShowing()) {
+        release();
+        return;
+    }
+    if (TapToStart* gate = waitingGate(*world)) {
+        release();
+        tap(*gate);
+        return;
+    }
+    PlayerPlane* plane = world->findFirst<PlayerPlane>();
+    Camera* camera = Camera::main();
+    if (!plane || plane->isDead || !camera) {
+        release();
+        return;
+    }
+    // A scene load takes the steering area that had the press away with it.
+    EventSystem* events = EventSystem::current();
+    if (!fingerDown || (events && !events->pressedObject())) {
+        press(screenCentre());
+        return;
+    }
+    steer(*plane, *camera);
+}
+
+TapToStart* Autopilot::waitingGate(const World& world) {
+    for (TapToStart* gate : world.findAll<TapToStart>())
+        if (gate->gameObject().activeInHierarchy())
+            return gate;
+    return nullptr;
+}
+
+void Autopilot::tap(TapToStart& gate) {
+    Vec2 at = screenCentre();
+    if (auto* rect = gate.gameObject().getComponent<RectTransform>())
+        at = rect->screenRect().center();
+    Input::pushPointer({PointerEvent::Kind::Down, at});
+    Input::pushPointer({PointerEvent::Kind::Up, at});
+}
+
+void Autopilot::press(Vec2 at) {
+    if (fingerDown)
+        Input::pushPointer({PointerEvent::Kind::Up, finger});
+    finger = at;
+    fingerDown = true;
+    Input::pushPointer({PointerEvent::Kind::Down, finger});
+}
+
+void Autopilot::release() {
+    if (!fingerDown)
+        return;
+    Input::pushPointer({PointerEvent::Kind::Up, finger});
+    fingerDown = false;
+    target = nullptr;
+}
+
+void Autopilot::steer(PlayerPlane& plane, const Camera& camera) {
+    FireRaycastTarget* aim = pickTarget(World::current(), plane, camera);
+    if (aim != target.get())
+        aimedSince = Time::time();
+    target = aim;
+    if (!aim)
+        return;
+    const Vec2 turn =
+        turnToward(plane, camera, camera.worldToScreenPoint(aim->transform().position()));
+    const float yaw = std::clamp(turn.x * gain, -maxStep, maxStep);
+    const float pitch = std::clamp(turn.y * gain, -maxStep, maxStep);
+    // The aircraft turns by rotateSpeed degrees per hundredth of an inch of travel: its yaw
+    // grows with a drag to the right, its pitch with a drag down.
+    const float degreesPerPixel = 100 * plane.rotateSpeed / Screen::dpi();
+    if (degreesPerPixel <= 0)
+        return;
+    const Vec2 next = finger + Vec2{yaw / degreesPerPixel, -pitch / degreesPerPixel};
+    if (!onScreen(next)) {
+        // The finger has run to the edge of the screen: lift it and put it down again in the
+        // middle, as a player would.
+        press(screenCentre());
+        return;
+    }
+    finger = next;
+    Input::pushPointer({PointerEvent::Kind::Drag, finger});
+}
+
+FireRaycastTarget* Autopilot::pickTarget(const World& world, const PlayerPlane& plane,
+                                         const Camera& camera) {
+    const int aimLayer = Layers::nameToLayer(TagLayers::layerRaycastEnemy);
+    const Vec3 angles = plane.transform().localEulerAngles();
+    const float yaw = Util::CheckAngle(angles.y);
+    const float pitch = Util::CheckAngle(angles.x);
+    const Vec3 eye = camera.transform().position();
+    const double now = Time::time();
+
+    auto live = [&](FireRaycastTarget* t, Vec3& screen) {
+        if (!t || t->Hp <= 0 || t->gameObject().isDestroyed() || !t->isActiveAndEnabled() ||
+            t->gameObject().layer() != aimLayer)
+            return false;
+        screen = camera.worldToScreenPoint(t->transform().position());
+        return screen.z > camera.nearClipPlane;
+    };
+    // Whether the aircraft can turn far enough, within its steering limits, to sight it.
+    auto reachable = [&](Vec3 screen) {
+        const Vec2 turn = turnToward(plane, camera, screen);
+        const float slack = 1;
+        return yaw + turn.x >= plane.minRotateY - slack &&
+               yaw + turn.x <= plane.maxRotateY + slack &&
+               pitch + turn.y >= plane.minRotateX - slack &&
+               pitch + turn.y <= plane.maxRotateX + slack;
+    };
+
+    std::erase_if(givenUp, [&](const GivenUp& g) { return !g.target || g.until <= now; });
+    Vec3 screen;
+    // Once on a target, the sight stays with it while it lives and can be reached, so two
+    // targets at much the same distance do not pull it back and forth; one that keeps
+    // slipping away from the bullets is let go for a while.
+    if (FireRaycastTarget* kept = target.get(); live(kept, screen) && reachable(screen)) {
+        if (now - aimedSince < patience)
+            return kept;
+        givenUp.push_back({target, now + patience});
+    }
+    auto wasGivenUp = [&](FireRaycastTarget* t) {
+        return std::any_of(givenUp.begin(), givenUp.end(),
+                           [&](const GivenUp& g) { return g.target.get() == t; });
+    };
+
+    // In order of preference: reachable and not given up, reachable, anything in front.
+    FireRaycastTarget* best[3] = {};
+    float bestDistance[3];
+    std::fill(std::begin(bestDistance), std::end(bestDistance),
+              std::numeric_limits<float>::infinity());
+    for (FireRaycastTarget* t : world.findAll<FireRaycastTarget>()) {
+        if (!live(t, screen))
+            continue;
+        const float d = distance(eye, t->transform().position());
+        const bool canReach = reachable(screen);
+        const bool wanted[3] = {canReach && !wasGivenUp(t), canReach, true};
+        for (int i = 0; i < 3; ++i) {
+            if (wanted[i] && d < bestDistance[i]) {
+                bestDistance[i] = d;
+                best[i] = t;
+            }
+        }
+    }
+    for (FireRaycastTarget* t : best)
+        if (t)
+            return t;
+    return nullptr;
+}
+
+}  // namespace gs

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "combat/FireRaycastTarget.h"
+#include "combat/PlayerPlane.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+#include <vector>
+
+namespace gs {
+
+class Camera;
+class TapToStart;
+class World;
+
+// Plays a level by itself (`gunsight sim --autopilot`) with the input a player's finger
+// gives: it taps a waiting tap-to-start gate, then keeps the finger down on the steering area
+// and drags it so that the sight comes onto the nearest live aim target the aircraft can
+// turn to. The drag of each frame comes from where the target is on the screen and from the
+// aircraft's steering gain, as a player's eye and hand would work it out. Once a dialog is
+// open or the aircraft is down, the finger comes off.
+class Autopilot {
+public:
+    // Share of the sight's angular distance to the target closed in one frame.
+    static constexpr float gain = 0.3f;
+    // The most the finger turns the aircraft in one frame, in degrees.
+    static constexpr float maxStep = 2;
+    // Seconds the sight stays on one target before trying another, and how long the one let
+    // go of is then passed over.
+    static constexpr double patience = 4;
+
+    // Runs before every frame, ahead of the frame's input phase.
+    void beforeFrame();
+
+    // The target the sight is being steered onto, if any.
+    FireRaycastTarget* currentTarget() const { return target.get(); }
+
+private:
+    static TapToStart* waitingGate(const World& world);
+    void tap(TapToStart& gate);
+    void press(Vec2 at);
+    void release();
+    void steer(PlayerPlane& plane, const Camera& camera);
+    FireRaycastTarget* pickTarget(const World& world, const PlayerPlane& plane,
+                                  const Camera& camera);
+
+    struct GivenUp {
+        Ref<FireRaycastTarget> target;
+        double until = 0;
+    };
+
+    Ref<FireRaycastTarget> target;
+    double aimedSince = 0;
+    std::vector<GivenUp> givenUp;
+    Vec2 finger;
+    bool fingerDown = false;
+};
+
+}  // namespace gs

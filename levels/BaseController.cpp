@@ -1,0 +1,44 @@
+#include "levels/BaseController.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "services/PrefManager.h"
+#include "services/SoundManager.h"
+
+namespace gs {
+
+void BaseController::fields(FieldVisitor& v) {
+    Behaviour::fields(v);
+    v.field("DontDestroy", DontDestroy);
+    v.field("enableMusic", enableMusic);
+}
+
+void BaseController::onCreate() {
+    GameObject* root = dontDestroyInstance.get();
+    if (!root || root->isDestroyed()) {
+        if (GameObject* prototype = DontDestroy.get()) {
+            const Transform& pose = prototype->transform();
+            dontDestroyInstance = World::current().instantiate(DontDestroy, pose.localPosition(),
+                                                               pose.localRotation());
+        } else {
+            log::error("controller '{}': no DontDestroy template, no persistent root object made",
+                       gameObject().name());
+        }
+    }
+    if (enableMusic)
+        SoundManager::Instance().playBg();
+    else
+        SoundManager::Instance().stopBg();
+}
+
+std::string BaseController::progressionName(int levelNumber) {
+    return "Level" + std::to_string(levelNumber + 1);
+}
+
+void BaseController::reportLevelStart() {
+    Device::current().analytics().progression(ProgressionStatus::Start,
+                                              progressionName(PrefManager::getCurrentLevel()));
+}
+
+}  // namespace gs

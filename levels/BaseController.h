@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+#include <string>
+
+namespace gs {
+
+// The common base of every scene's controller. The first controller of the run makes the
+// persistent root object from its template; every controller switches the background music
+// on or off for its scene. Subclasses extend the creation step and run this one first.
+class BaseController : public Behaviour {
+    GS_COMPONENT(BaseController)
+public:
+    BaseController() = default;
+    BaseController(const BaseController&) = default;
+
+    // The persistent root object once made; one per process.
+    static inline Ref<GameObject> dontDestroyInstance;
+
+    // Template of the persistent root object; it carries a DontDestroy behaviour.
+    Template DontDestroy;
+    bool enableMusic = true;
+
+    void fields(FieldVisitor& v) override;
+    void onCreate() override;
+
+    // "Level1" for the first level: what analytics and dialogs show for the stored number.
+    static std::string progressionName(int levelNumber);
+
+protected:
+    // The level start as analytics counts it, for the stored level number.
+    static void reportLevelStart();
+};
+
+}  // namespace gs

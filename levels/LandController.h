@@ -1,0 +1,36 @@
+#pragma once
+
+#include "levels/BaseController.h"
+#include "levels/LandTarget.h"
+#include "platform/core/Ref.h"
+
+#include <vector>
+
+namespace gs {
+
+// Runs a ground-attack level: collects the scene's ground targets when created, and declares
+// the level won when the last of them is destroyed or `winTime` has passed since its first
+// frame, whichever comes first; the win dialog opens three seconds after that. The level is
+// lost only if the aircraft goes down.
+class LandController : public BaseController {
+    GS_COMPONENT(LandController)
+public:
+    static constexpr float winDialogDelay = 3;
+
+    LandController() { enableMusic = true; }
+    LandController(const LandController&) = default;
+
+    float winTime = 10;
+    // Targets still standing; filled when the controller is created.
+    std::vector<Ref<LandTarget>> allTarget;
+    bool hasWin = false;
+
+    void fields(FieldVisitor& v) override;
+    void onCreate() override;
+    void onStart() override;
+
+    void onTargetDead(LandTarget& landTarget);
+    void onWin();
+};
+
+}  // namespace gs
