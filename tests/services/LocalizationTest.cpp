@@ -31,9 +31,10 @@ protected:
         game = Resources::root();
     }
     void TearDown() override {
+        // The world goes first: its localised texts unsubscribe from the manager on the way.
+        ServicesFixture::TearDown();
         LocalizationManager::reset();
         Assets::registerKind(std::string(Sprite::assetKind), &Sprite::load);
-        ServicesFixture::TearDown();
     }
 
     void setDeviceLanguage(std::string name) {
