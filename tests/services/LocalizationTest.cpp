@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         LocalizationManager::reset();
-        Assets::clearCache();
+        Assets::registerKind(std::string(Sprite::assetKind), &Sprite::load);
         game = Resources::root();
     }
     void TearDown() override {
