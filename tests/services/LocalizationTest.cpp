@@ -175,8 +175,8 @@ TEST_F(LocalizationTest, MissingTableShowsTheEnglishTextsAndKeepsTheLanguage) {
 
 TEST_F(LocalizationTest, ChangeLanguageStepsThroughTheListAndRefreshesLiveTextsAndImages) {
     useResources({});
-    copyResource("UI/IconClose.png", "Localization/Image/English/badge.png");
-    copyResource("UI/TapToStart.png", "Localization/Image/Chinese/badge.png");
+    copyResource("Combat/Sprites/arrow.png", "Localization/Image/English/badge.png");
+    copyResource("Combat/Sprites/zhunxin.png", "Localization/Image/Chinese/badge.png");
     setDeviceLanguage("English");
     GameObject& title = label("win_title");
     GameObject& gone = label("retry");
@@ -190,8 +190,8 @@ TEST_F(LocalizationTest, ChangeLanguageStepsThroughTheListAndRefreshesLiveTextsA
     EXPECT_EQ(textOf(title), "Victory!");
     Image* image = badge.getComponent<Image>();
     ASSERT_TRUE(image->sprite());
-    EXPECT_EQ(image->sprite()->size(), Vec2(96, 96));
-    EXPECT_EQ(badge.getComponent<RectTransform>()->sizeDelta, Vec2(96, 96));
+    EXPECT_EQ(image->sprite()->size(), Vec2(32, 32));
+    EXPECT_EQ(badge.getComponent<RectTransform>()->sizeDelta, Vec2(32, 32));
 
     engine->world().destroy(gone);
     engine->frame(1.0 / 60);
@@ -202,15 +202,15 @@ TEST_F(LocalizationTest, ChangeLanguageStepsThroughTheListAndRefreshesLiveTextsA
     EXPECT_EQ(m.getLanguageName(), "中文");
     EXPECT_EQ(textOf(title), "胜利！");
     ASSERT_TRUE(image->sprite());
-    EXPECT_EQ(image->sprite()->size(), Vec2(384, 128));
-    EXPECT_EQ(badge.getComponent<RectTransform>()->sizeDelta, Vec2(384, 128));
+    EXPECT_EQ(image->sprite()->size(), Vec2(48, 48));
+    EXPECT_EQ(badge.getComponent<RectTransform>()->sizeDelta, Vec2(48, 48));
 
     m.changeLanguage();
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(PrefManager::getLocalizetion(), "English");
     EXPECT_EQ(m.getLanguageName(), "English");
     EXPECT_EQ(textOf(title), "Victory!");
-    EXPECT_EQ(image->sprite()->size(), Vec2(96, 96));
+    EXPECT_EQ(image->sprite()->size(), Vec2(32, 32));
 }
 
 TEST_F(LocalizationTest, SetLanguageAlwaysStoresButOnlyAChangeReloads) {
@@ -240,7 +240,7 @@ TEST_F(LocalizationTest, StoredLanguageOutsideTheListStepsToEnglish) {
 
 TEST_F(LocalizationTest, MissingImageIsLookedUpOncePerLanguageLoad) {
     useResources({});
-    copyResource("UI/IconClose.png", "Localization/Image/Chinese/badge.png");
+    copyResource("Combat/Sprites/arrow.png", "Localization/Image/Chinese/badge.png");
     std::vector<std::string> loads;
     Assets::registerKind(std::string(Sprite::assetKind), [&](const std::string& path) {
         loads.push_back(path);
