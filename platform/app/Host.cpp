@@ -15,6 +15,7 @@
 #include "platform/render/Screen.h"
 #include "platform/time/MainThreadDispatcher.h"
 
+#include <SDL2/SDL.h>
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -248,11 +249,13 @@ int runHost(int argc, char** argv, const GameSetup& setup) {
     registerEngineComponents();
     if (setup.registerComponents)
         setup.registerComponents();
-    if (options->mode == "play")
-        return runWindowed(*options, setup);
-    if (options->mode == "shot")
-        return runShot(*options, setup);
-    return runSimulation(*options, setup);
+    const int code = options->mode == "play"   ? runWindowed(*options, setup)
+                     : options->mode == "shot" ? runShot(*options, setup)
+                                               : runSimulation(*options, setup);
+    // SDL keeps per-thread state of the GL context and the audio device until it is told to
+    // quit altogether.
+    SDL_Quit();
+    return code;
 }
 
 }  // namespace gs

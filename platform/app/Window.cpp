@@ -8,11 +8,32 @@
 
 #include <SDL2/SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <vector>
 
 namespace gs {
 
 namespace {
+
+// Loading the GL driver (EGL or GLX and Mesa behind it) allocates what the driver keeps
+// until the process ends, some of it in libraries unloaded at exit; the leak checker would
+// report that as ours. It still checks everything the game allocates.
+class DriverAllocations {
+public:
+    DriverAllocations() {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
+    }
+    ~DriverAllocations() {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
+};
 
 struct ContextKind {
     int profile, major, minor;
@@ -69,6 +90,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
+    const DriverAllocations driverAllocations;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden)
         flags |= SDL_WINDOW_HIDDEN;
@@ -119,6 +141,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
 }
 
 Window::~Window() {
+    const DriverAllocations driverAllocations;
     if (context)
         SDL_GL_DeleteContext(context);
     if (window)
@@ -213,9 +236,11 @@ bool Window::pumpEvents(Engine& engine) {
                         engine.setFocused(true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        releasePointer();
                         engine.setFocused(false);
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
+                        releasePointer();
                         isMinimised = true;
                         engine.setPaused(true);
                         break;
@@ -240,6 +265,17 @@ bool Window::pumpEvents(Engine& engine) {
         }
     }
     return open;
+}
+
+void Window::releasePointer() {
+    // A press whose release the window will never see (focus went elsewhere mid-drag) ends
+    // here, so the game does not hold its finger down for ever.
+    if (!mouseDown && !finger)
+        return;
+    mouseDown = false;
+    finger.reset();
+    const Vec3 at = Input::pointerPosition();
+    Input::pushPointer({PointerEvent::Kind::Up, {at.x, at.y}});
 }
 
 void Window::swap() {

@@ -55,6 +55,7 @@ public:
 private:
     Window() = default;
     void updateDrawableSize();
+    void releasePointer();
     Vec2 toScreen(float windowX, float windowY) const;
 
     SDL_Window* window = nullptr;

@@ -27,6 +27,10 @@
 
 #include <epoxy/gl.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -72,6 +76,23 @@ struct Command {
     GLuint meshTexture = 0;
     bool flat = true;
     bool transparent = false;
+};
+
+// The GL driver compiles its own code for a draw the first time it sees its state and keeps
+// it until the process ends; the leak checker would report that as ours. Only GL calls run
+// inside, so everything the game allocates is still checked.
+class DriverAllocations {
+public:
+    DriverAllocations() {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
+    }
+    ~DriverAllocations() {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
 };
 
 struct LitUniforms {
@@ -668,6 +689,7 @@ struct GlRenderer::Impl {
         glClearStencil(0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
+        const DriverAllocations driverAllocations;
         for (const Command& c : commands) {
             switch (c.kind) {
                 case Command::Kind::Mesh:

@@ -7,6 +7,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/UiMesh.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,6 +56,12 @@ public:
     Window* window() const { return win.get(); }
     GlRenderer* renderer() const { return ren.get(); }
     const std::string& error() const { return reason; }
+
+    ~GlContext() {
+        ren.reset();
+        win.reset();
+        SDL_Quit();
+    }
 
 private:
     GlContext(int width, int height) {
