@@ -1,0 +1,80 @@
+#include "enemies/EnemyDispatcher.h"
+#include "levels/Autopilot.h"
+#include "platform/render/Camera.h"
+#include "tests/levels/LevelFixture.h"
+
+namespace gs {
+namespace {
+
+using test::LevelTest;
+
+class AutopilotTest : public LevelTest {
+protected:
+    // Frames as `gunsight sim --autopilot` runs them: the autopilot's input, then the frame.
+    void play(double seconds) {
+        const double end = now() + seconds;
+        while (now() < end - 1e-9) {
+            autopilot.beforeFrame();
+            engine->frame(kFrame);
+        }
+    }
+    PlayerPlane& plane() { return *world().findFirst<PlayerPlane>(); }
+
+    Autopilot autopilot;
+};
+
+TEST_F(AutopilotTest, ItTapsTheWaitingGateAndTheReloadedSceneStartsItsDispatcher) {
+    loadScene("GameAir");
+    play(0.5);
+    size_t loads = 0;
+    for (const auto& e : eventsOf("scene"))
+        loads += e["name"] == "GameAir";
+    EXPECT_EQ(loads, 2u);
+    EXPECT_FALSE(world().findByPath("Gate/TapToStart")->activeSelf());
+    EXPECT_TRUE(world().findFirst<EnemyDispatcher>()->canStart);
+    EXPECT_EQ(startNames().size(), 2u);
+}
+
+TEST_F(AutopilotTest, ItHoldsTheFingerDownAndBringsTheSightOntoTheNearestLiveTarget) {
+    loadScene("GameLand");
+    frames(1);
+    const Vec3 eye = Camera::main()->transform().position();
+    FireRaycastTarget* nearest = nullptr;
+    for (FireRaycastTarget* t : world().findAll<FireRaycastTarget>())
+        if (!nearest || distance(eye, t->transform().position()) <
+                            distance(eye, nearest->transform().position()))
+            nearest = t;
+    ASSERT_NE(nearest, nullptr);
+
+    play(1);
+    EXPECT_EQ(autopilot.currentTarget(), nearest);
+    EXPECT_TRUE(plane().inTouch);
+    EXPECT_EQ(plane().lastTarget.get(), nearest) << "the sight ray rests on it";
+    EXPECT_TRUE(plane().inShoot);
+    const Vec3 onScreen = Camera::main()->worldToScreenPoint(nearest->transform().position());
+    EXPECT_NEAR(onScreen.x, 400, 2);
+    EXPECT_NEAR(onScreen.y, 300, 2);
+}
+
+TEST_F(AutopilotTest, ItsShotsDestroyGroundTargetsAndItMovesOnToTheNext) {
+    loadScene("GameLand");
+    frames(1);
+    LandController* controller = world().findFirst<LandController>();
+    const size_t standing = controller->allTarget.size();
+    play(6);
+    EXPECT_LT(controller->allTarget.size(), standing);
+    EXPECT_NE(autopilot.currentTarget(), nullptr);
+}
+
+TEST_F(AutopilotTest, TheFingerComesOffOnceADialogIsOpen) {
+    loadScene("GameLand");
+    play(1);
+    ASSERT_TRUE(plane().inTouch);
+    DialogController::instance->ShowDialog(DialogType::win, DialogShow::OVER_CURRENT, "");
+    play(0.1);
+    EXPECT_FALSE(plane().inTouch);
+    EXPECT_FALSE(plane().inShoot);
+}
+
+}  // namespace
+}  // namespace gs

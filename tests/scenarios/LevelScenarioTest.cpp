@@ -1,0 +1,104 @@
+#include "ScenarioSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+using namespace scenario;
+
+namespace {
+
+// The game time of every trace line of kind `ev` that `match` accepts.
+template <class F>
+std::vector<double> timesOf(const std::vector<nlohmann::json>& trace, std::string_view ev,
+                            F match) {
+    std::vector<double> out;
+    for (const auto& l : trace)
+        if (l["ev"] == ev && match(l))
+            out.push_back(l["t"].get<double>());
+    return out;
+}
+
+std::vector<double> dialogSpawns(const std::vector<nlohmann::json>& trace, std::string_view path) {
+    return timesOf(trace, "spawn", [&](const auto& l) { return l["template"] == path; });
+}
+
+std::vector<double> logLines(const std::vector<nlohmann::json>& trace, std::string_view text) {
+    return timesOf(trace, "log", [&](const auto& l) {
+        return l["text"].template get<std::string>().find(text) != std::string::npos;
+    });
+}
+
+}  // namespace
+
+TEST(LevelScenario, GroundLevelWithNoInputOpensTheWinDialogThirteenSecondsIn) {
+    auto dir = tempDir("land");
+    auto trace = dir / "t.jsonl";
+    ASSERT_EQ(run("sim --scene GameLand --seconds 20 --data-dir " + (dir / "data").string() +
+                      " --trace " + trace.string(),
+                  dir / "out.log"),
+              0)
+        << readFile(dir / "out.log");
+    auto lines = readTrace(trace);
+    // The win time counts from the controller's first frame, when it reports the start.
+    auto starts = timesOf(lines, "analytics", [](const auto& l) { return l["status"] == "Start"; });
+    ASSERT_EQ(starts.size(), 1u);
+    auto wins = dialogSpawns(lines, "Dialogs/win");
+    ASSERT_EQ(wins.size(), 1u);
+    EXPECT_NEAR(wins[0] - starts[0], 13, 1.0 / 60 + 1e-6);
+    EXPECT_NEAR(wins[0], 13, 0.05);
+    EXPECT_TRUE(dialogSpawns(lines, "Dialogs/fail").empty());
+}
+
+TEST(LevelScenario, AirLevelOnAutopilotEndsInExactlyOneDialogThreeSecondsAfterItsOutcome) {
+    auto dir = tempDir("air");
+    auto trace = dir / "t.jsonl";
+    ASSERT_EQ(run("sim --scene GameAir --autopilot --seconds 240 --data-dir " +
+                      (dir / "data").string() + " --trace " + trace.string(),
+                  dir / "out.log"),
+              0)
+        << readFile(dir / "out.log");
+    auto lines = readTrace(trace);
+    auto wins = dialogSpawns(lines, "Dialogs/win");
+    auto fails = dialogSpawns(lines, "Dialogs/fail");
+    ASSERT_EQ(wins.size() + fails.size(), 1u) << "exactly one of the win and fail dialogs";
+    // The outcome: the dispatcher's completion, or the hit that took the aircraft down.
+    auto won = logLines(lines, "level won");
+    auto lost = logLines(lines, "level lost");
+    if (!wins.empty()) {
+        ASSERT_EQ(won.size(), 1u);
+        EXPECT_NEAR(wins[0] - won[0], 3, 1.0 / 60 + 1e-6);
+    } else {
+        ASSERT_EQ(lost.size(), 1u);
+        EXPECT_NEAR(fails[0] - lost[0], 3, 1.0 / 60 + 1e-6);
+    }
+    // The gate was tapped: the scene loaded twice and reported two starts.
+    auto scenes = timesOf(lines, "scene", [](const auto& l) { return l["name"] == "GameAir"; });
+    EXPECT_EQ(scenes.size(), 2u);
+    // The level runs for two to three minutes.
+    const double end = wins.empty() ? fails[0] : wins[0];
+    if (!wins.empty()) {
+        EXPECT_GE(end, 120);
+        EXPECT_LE(end, 180);
+    }
+}
+
+TEST(LevelScenario, EveryLevelSceneLoadsByNameWithoutErrors) {
+    for (std::string scene : {"GameAir", "GameLand", "GameRotate"}) {
+        SCOPED_TRACE(scene);
+        auto dir = tempDir("scene-" + scene);
+        auto trace = dir / "t.jsonl";
+        ASSERT_EQ(run("sim --scene " + scene + " --seconds 2 --data-dir " +
+                          (dir / "data").string() + " --trace " + trace.string(),
+                      dir / "out.log"),
+                  0);
+        auto lines = readTrace(trace);
+        auto loaded = timesOf(lines, "scene", [&](const auto& l) { return l["name"] == scene; });
+        EXPECT_EQ(loaded.size(), 1u);
+        auto failures = timesOf(lines, "log", [](const auto& l) {
+            return l["text"].template get<std::string>().find("load failed") != std::string::npos;
+        });
+        EXPECT_TRUE(failures.empty()) << readFile(dir / "out.log");
+    }
+}
