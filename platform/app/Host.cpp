@@ -61,6 +61,7 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         ->check(CLI::NonNegativeNumber);
     shot->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
     shot->add_option("--input", o.inputPath, "input script");
+    shot->add_flag("--autopilot", o.autopilot, "play by itself up to the frame");
     shot->add_option("--out", o.outPath, "the PNG file to write")->required();
 
     try {
