@@ -40,6 +40,25 @@ std::shared_ptr<Sprite> solidSprite(Color32 c, int pixelsPerUnit = 100) {
                                     static_cast<float>(pixelsPerUnit));
 }
 
+// A dimming overlay that draws only where the masks around it did not: the cut-out pattern
+// of a hole in an overlay.
+class CutOutImage : public Image {
+    GS_COMPONENT(CutOutImage)
+public:
+    CutOutImage() = default;
+    CutOutImage(const CutOutImage&) = default;
+    StencilState stencilForRendering() const override {
+        const int below = (1 << stencilDepth()) - 1;
+        StencilState st;
+        st.enabled = true;
+        st.reference = below;
+        st.readMask = below;
+        st.writeMask = 0;
+        st.compare = StencilState::Compare::NotEqual;
+        return st;
+    }
+};
+
 class GlRendererTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -107,6 +126,18 @@ TEST_F(GlRendererTest, MasksClipTheirContentsNestedAndReleaseTheStencilAfterward
     EXPECT_FALSE(reddish(px.at(110, 50))) << "inside the inner mask only";
     EXPECT_FALSE(reddish(px.at(70, 120))) << "outside both";
     EXPECT_TRUE(bluish(px.at(155, 35))) << "after the masks: " << describe(px.at(155, 35));
+}
+
+TEST_F(GlRendererTest, CutOutOverlayDrawsEverywhereButInsideItsMask) {
+    GameObject* canvas = makeCanvas("Overlay", 0);
+    Image* hole = makeGraphic("Hole", canvas, {60, 40, 50, 50}, {1, 1, 1, 1});
+    hole->gameObject().addComponent<Mask>()->showMaskGraphic = false;
+    makeGraphic<CutOutImage>("Dim", &hole->gameObject(), {-60, -40, kWidth, kHeight}, {0, 0, 1, 1});
+
+    const Pixels px = draw();
+    EXPECT_TRUE(bluish(px.at(20, 20))) << describe(px.at(20, 20));
+    EXPECT_TRUE(bluish(px.at(150, 120)));
+    EXPECT_FALSE(bluish(px.at(85, 65))) << "the hole: " << describe(px.at(85, 65));
 }
 
 TEST_F(GlRendererTest, FilledImagesShowOnlyTheirFillAmount) {
