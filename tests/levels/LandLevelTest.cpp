@@ -188,6 +188,39 @@ TEST_F(LandLevelTest, ABlastChainsThroughExplosiveNeighboursAndEveryTargetDiesOn
     EXPECT_EQ(soundCount("Audio/targetOilExplod"), 2u);
 }
 
+TEST_F(LandLevelTest, OneShotTankInTheGroundLevelSetsOffTheDepotBesideIt) {
+    loadScene("GameLand");
+    frames(1);
+    countDeaths();
+    auto* land = world().findFirst<LandController>();
+    const size_t standing = land->allTarget.size();
+    destroyZones(target("FuelTank1"));
+    EXPECT_EQ(deaths["FuelTank1"], 1);
+    EXPECT_EQ(deaths["FuelTank2"], 1) << "the first tank's blast reaches the second";
+    EXPECT_EQ(deaths["Bunker1"], 1) << "only the second tank's blast reaches the bunker";
+    EXPECT_EQ(deaths["Bunker2"], 0);
+    EXPECT_EQ(deaths["FuelTank3"], 0);
+    EXPECT_LT(land->allTarget.size(), standing - 2);
+    EXPECT_FALSE(land->allTarget.empty());
+}
+
+TEST_F(LandLevelTest, TheRotateLevelTurnsItsTargetsAboutTheirPlatforms) {
+    loadScene("GameRotate");
+    frames(1);
+    for (std::string_view name : {"Turntable1/FuelTank1", "Turntable2/Bunker3"}) {
+        SCOPED_TRACE(name);
+        Transform& t = target(name).transform();
+        const Vec3 centre = t.parent()->position();
+        const Vec3 before = t.position();
+        runFor(2);
+        const Vec3 after = t.position();
+        EXPECT_GT(distance(before, after), 1) << "it moves round";
+        EXPECT_NEAR(distance(centre, before), distance(centre, after), 1e-3f);
+        EXPECT_NEAR(before.y, after.y, 1e-3f) << "the platform turns about the vertical";
+        EXPECT_NEAR(t.up().y, 1, 1e-4f) << "and the target stands upright on it";
+    }
+}
+
 class SoldierTest : public LandLevelTest {
 protected:
     // A soldier as the level scenes build one: Soldier, LandTarget and a zone with its own
