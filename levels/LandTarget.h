@@ -37,8 +37,6 @@ public:
     void onFireRaycastTargetDestory(FireRaycastTarget& target);
     void onDie();
 
-    bool isDead() const { return dead; }
-
 private:
     void becomeWreck();
     void blast();
