@@ -18,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Shadow.h"
 #include "platform/ui/Text.h"
 
 using namespace gs;
@@ -138,6 +139,19 @@ TEST_F(GlRendererTest, CutOutOverlayDrawsEverywhereButInsideItsMask) {
     EXPECT_TRUE(bluish(px.at(20, 20))) << describe(px.at(20, 20));
     EXPECT_TRUE(bluish(px.at(150, 120)));
     EXPECT_FALSE(bluish(px.at(85, 65))) << "the hole: " << describe(px.at(85, 65));
+}
+
+TEST_F(GlRendererTest, MeshEffectsDrawWhatTheyAddUnderTheGraphic) {
+    GameObject* canvas = makeCanvas("HUD", 0);
+    Image* box = makeGraphic("Box", canvas, {40, 60, 40, 40}, {1, 0, 0, 1});
+    auto* shadow = box->gameObject().addComponent<Shadow>();
+    shadow->setEffectColor({0, 0, 1, 1});
+    shadow->setEffectDistance({20, -20});
+
+    const Pixels px = draw();
+    EXPECT_TRUE(reddish(px.at(60, 80))) << "the graphic over its shadow";
+    EXPECT_TRUE(bluish(px.at(90, 50))) << "the shadow: " << describe(px.at(90, 50));
+    EXPECT_FALSE(bluish(px.at(50, 110)));
 }
 
 TEST_F(GlRendererTest, FilledImagesShowOnlyTheirFillAmount) {
