@@ -14,6 +14,7 @@ void Canvas::fields(FieldVisitor& v) {
     v.field("sortingOrder", ownOrder);
     v.field("sortingLayerName", ownLayer);
     v.field("renderCamera", camera);
+    v.field("followMainCamera", followMainCamera);
     v.field("planeDistance", planeDistance);
 }
 
@@ -45,8 +46,14 @@ std::string_view Canvas::sortingLayerName() const {
     return layerCanvas()->ownLayer;
 }
 
+Camera* Canvas::renderCamera() const {
+    if (Camera* c = camera.get())
+        return c;
+    return followMainCamera ? Camera::main() : nullptr;
+}
+
 bool Canvas::sortsWithScene() const {
-    return layerCanvas()->camera.get() != nullptr;
+    return layerCanvas()->renderCamera() != nullptr;
 }
 
 Vec2 Canvas::screenSize() {

@@ -52,8 +52,12 @@ public:
     std::string_view sortingLayerName() const override;
     void setSortingLayerName(std::string name) { ownLayer = std::move(name); }
 
-    Camera* renderCamera() const { return camera.get(); }
+    // The camera set for it, else the main camera when it follows that one.
+    Camera* renderCamera() const;
     void setRenderCamera(Camera* c) { camera = c; }
+    // Scene data cannot name a camera from another file (a marker canvas in an enemy
+    // template); such canvases follow whichever camera is main, so they sort with dialogs.
+    bool followMainCamera = false;
     float planeDistance = 100;
 
     bool isSortingLayerRoot() const override { return isRootCanvas() || overrides; }

@@ -1,6 +1,8 @@
 #include "UiFixture.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderQueue.h"
 #include "platform/ui/Button.h"
 
 using namespace gs;
@@ -221,4 +223,23 @@ TEST_F(PointerRoutingTest, AHandlerReadingThePointerSeesItsOwnEventsPosition) {
     engine.frame(kFrame);
     EXPECT_EQ(reader->seen, (std::vector<Vec3>{{10, 20, 0}, {30, 40, 0}, {50, 60, 0}}));
     EXPECT_EQ(Input::pointerPosition(), (Vec3{50, 60, 0})) << "after the frame: the last event";
+}
+
+// A HUD in a template cannot name the scene's camera; following the main camera puts it in the
+// same sorting as a dialog that was given that camera, so the dialog's higher order covers it.
+TEST_F(PointerRoutingTest, ACanvasFollowingTheMainCameraSortsWithCameraCanvases) {
+    GameObject* cam = engine.world().createObject("Main Camera");
+    Camera* camera = cam->addComponent<Camera>();
+    camera->isMain = true;
+    GameObject* hud = makeCanvas("HUD", 2);
+    hud->getComponent<Canvas>()->followMainCamera = true;
+    GameObject* dialog = makeCanvas("Dialog", 10);
+    dialog->getComponent<Canvas>()->setRenderCamera(camera);
+    EXPECT_EQ(hud->getComponent<Canvas>()->renderCamera(), camera);
+
+    std::vector<std::string> order;
+    for (const RenderItem& item : RenderQueue::build(engine.world(), {0, 0, 0}).items)
+        if (auto* c = dynamic_cast<Canvas*>(item.layer))
+            order.push_back(c->gameObject().name());
+    EXPECT_EQ(order, (std::vector<std::string>{"HUD", "Dialog"}));
 }
