@@ -1,6 +1,7 @@
 #include "platform/app/Engine.h"
 
 #include "platform/core/Input.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/time/RoutineScheduler.h"
@@ -8,6 +9,7 @@
 #include "platform/tween/TweenService.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gs {
 
@@ -112,8 +114,15 @@ void Engine::frame(double realSeconds) {
 
 void Engine::runFor(double gameSeconds, double frameSeconds) {
     double end = clocks->time() + gameSeconds - 1e-9;
-    while (clocks->time() < end)
+    // At time scale 0 game time stands still; a bound keeps a caller from waiting forever.
+    const double frameLimit = std::ceil(gameSeconds / frameSeconds) * 100 + 100;
+    for (double n = 0; clocks->time() < end; ++n) {
+        if (n >= frameLimit) {
+            log::warn("runFor stopped: game time stood still");
+            return;
+        }
         frame(frameSeconds);
+    }
 }
 
 }  // namespace gs

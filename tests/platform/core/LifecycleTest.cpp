@@ -1,4 +1,5 @@
 #include "platform/app/Engine.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -278,4 +279,13 @@ TEST_F(LifecycleTest, AnOnCreateKeepingItsRootDoesNotSkipTheNextRootOfALoadedSce
     engine.frame(kFrame);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "next.create"), calls.end());
     EXPECT_NE(engine.world().keptScene().findRoot("keeper"), nullptr);
+}
+
+TEST(Clock, RunForReturnsWhileGameTimeStandsStill) {
+    Engine engine;
+    engine.clock().setTimeScale(0);
+    log::Capture log;
+    engine.runFor(1.0);
+    EXPECT_TRUE(log.contains("runFor stopped: game time stood still"));
+    EXPECT_EQ(engine.clock().time(), 0.0);
 }
