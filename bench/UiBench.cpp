@@ -14,33 +14,9 @@
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Text.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocator. GCC flags free() on memory from operator new
-// once it inlines both, though they are the same malloc underneath.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -71,13 +47,13 @@ void rebuild(benchmark::State& state, G& g) {
         g.setVerticesDirty();
         g.mesh();
     }
-    long before = allocations.load();
+    long before = allocationCount();
     for (auto _ : state) {
         g.setVerticesDirty();
         benchmark::DoNotOptimize(g.mesh().vertices.data());
     }
     state.counters["allocs_per_rebuild"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+        static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);
     state.counters["vertices"] = static_cast<double>(g.mesh().vertexCount());
 }
 

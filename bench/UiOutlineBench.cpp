@@ -10,34 +10,11 @@
 #include "ui/CircleOutline.h"
 #include "ui/Outline8.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocator. GCC flags free() on memory from operator new
-// once it inlines both, though they are the same malloc underneath.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -81,13 +58,13 @@ void BM_TextWithOutlines(benchmark::State& state) {
         text->setVerticesDirty();
         text->mesh();
     }
-    const long before = allocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         text->setVerticesDirty();
         benchmark::DoNotOptimize(text->mesh().vertices.data());
     }
     state.counters["allocs_per_rebuild"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+        static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);
     state.counters["vertices"] = static_cast<double>(text->mesh().vertexCount());
 }
 BENCHMARK(BM_TextWithOutlines)

@@ -5,32 +5,9 @@
 #include "platform/time/Routine.h"
 #include "platform/tween/Tween.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// Counting replacement of the global allocator; g++ cannot see that new and delete pair up here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -65,13 +42,13 @@ void EngineLoop(benchmark::State& state) {
     for (int i = 0; i < 10; ++i)
         engine.frame(1.0 / 60);
 
-    long allocsBefore = allocations.load();
+    long allocsBefore = allocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
         engine.frame(1.0 / 60);
         ++frames;
     }
-    long allocs = allocations.load() - allocsBefore;
+    long allocs = allocationCount() - allocsBefore;
     state.counters["ns_per_object_frame"] =
         benchmark::Counter(static_cast<double>(frames) * objects,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

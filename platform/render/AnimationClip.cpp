@@ -1,7 +1,6 @@
 #include "platform/render/AnimationClip.h"
 
-#include "platform/core/Log.h"
-#include "platform/data/Resources.h"
+#include "platform/data/JsonAsset.h"
 
 #include <algorithm>
 #include <optional>
@@ -165,21 +164,7 @@ LoadResult<AnimationClip> AnimationClip::fromJson(const nlohmann::json& json) {
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::load(const std::string& path) {
-    auto text = Resources::readText(path, "json");
-    if (!text)
-        return nullptr;
-    const std::string file = Resources::displayName(path, "json");
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded()) {
-        log::error("animation load failed: {}: not JSON", file);
-        return nullptr;
-    }
-    auto clip = fromJson(json);
-    if (!clip) {
-        log::error("animation load failed: {}: {}", file, clip.error());
-        return nullptr;
-    }
-    return std::make_shared<AnimationClip>(std::move(clip.value()));
+    return loadJsonAsset<AnimationClip>(path, "animation", &AnimationClip::fromJson);
 }
 
 }  // namespace gs

@@ -1,8 +1,7 @@
 #include "platform/render/AnimatorController.h"
 
-#include "platform/core/Log.h"
 #include "platform/data/Assets.h"
-#include "platform/data/Resources.h"
+#include "platform/data/JsonAsset.h"
 
 #include <algorithm>
 
@@ -130,21 +129,7 @@ LoadResult<AnimatorController> AnimatorController::fromJson(const nlohmann::json
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::load(const std::string& path) {
-    auto text = Resources::readText(path, "json");
-    if (!text)
-        return nullptr;
-    const std::string file = Resources::displayName(path, "json");
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded()) {
-        log::error("animator load failed: {}: not JSON", file);
-        return nullptr;
-    }
-    auto c = fromJson(json);
-    if (!c) {
-        log::error("animator load failed: {}: {}", file, c.error());
-        return nullptr;
-    }
-    return std::make_shared<AnimatorController>(std::move(c.value()));
+    return loadJsonAsset<AnimatorController>(path, "animator", &AnimatorController::fromJson);
 }
 
 }  // namespace gs

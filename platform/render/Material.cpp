@@ -1,8 +1,7 @@
 #include "platform/render/Material.h"
 
-#include "platform/core/Log.h"
+#include "platform/data/JsonAsset.h"
 #include "platform/data/JsonFieldReader.h"
-#include "platform/data/Resources.h"
 
 namespace gs {
 
@@ -14,21 +13,13 @@ void Material::fields(FieldVisitor& v) {
 }
 
 std::shared_ptr<Material> Material::load(const std::string& path) {
-    auto text = Resources::readText(path, "json");
-    if (!text)
-        return nullptr;
-    const std::string file = Resources::displayName(path, "json");
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded()) {
-        log::error("material load failed: {}: not JSON", file);
-        return nullptr;
-    }
-    auto m = std::make_shared<Material>();
-    if (auto err = JsonFieldReader::read(*m, json)) {
-        log::error("material load failed: {}: {}", file, *err);
-        return nullptr;
-    }
-    return m;
+    return loadJsonAsset<Material>(path, "material",
+                                   [](const nlohmann::json& json) -> LoadResult<Material> {
+                                       Material m;
+                                       if (auto err = JsonFieldReader::read(m, json))
+                                           return LoadFailure{*err};
+                                       return m;
+                                   });
 }
 
 }  // namespace gs

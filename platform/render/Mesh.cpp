@@ -1,7 +1,6 @@
 #include "platform/render/Mesh.h"
 
-#include "platform/core/Log.h"
-#include "platform/data/Resources.h"
+#include "platform/data/JsonAsset.h"
 
 namespace gs {
 
@@ -78,21 +77,7 @@ LoadResult<Mesh> Mesh::fromJson(const nlohmann::json& json) {
 }
 
 std::shared_ptr<Mesh> Mesh::load(const std::string& path) {
-    auto text = Resources::readText(path, "json");
-    if (!text)
-        return nullptr;
-    const std::string file = Resources::displayName(path, "json");
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded()) {
-        log::error("mesh load failed: {}: not JSON", file);
-        return nullptr;
-    }
-    auto m = fromJson(json);
-    if (!m) {
-        log::error("mesh load failed: {}: {}", file, m.error());
-        return nullptr;
-    }
-    return std::make_shared<Mesh>(std::move(m.value()));
+    return loadJsonAsset<Mesh>(path, "mesh", &Mesh::fromJson);
 }
 
 void Mesh::recalculateNormals() {

@@ -26,6 +26,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiComponents.h"
 #include "tests/platform/device/TempFolder.h"
+#include "tests/support/RecordsTrace.h"
 #include "ui/GameUiComponents.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@
 
 namespace gs::test {
 
-class CombatTest : public ::testing::Test {
+class CombatTest : public ::testing::Test, protected RecordsTrace {
 protected:
     static constexpr double kFrame = 1.0 / 60;
     static constexpr Vec2 kCentre{400, 300};
@@ -56,12 +57,7 @@ protected:
         options.dataFolder = data.path();
         Device::setCurrent(std::make_unique<Device>(std::move(options)));
         AudioSystem::setCurrent(AudioSystem::open({.headless = true}));
-        events.clear();
-        trace::setRecorder([this](std::string_view ev, nlohmann::json f) {
-            f["ev"] = ev;
-            f["t"] = Time::time();
-            events.push_back(std::move(f));
-        });
+        startRecordingTrace();
         engine = std::make_unique<Engine>();
         eventSystem = std::make_unique<EventSystem>(*engine);
     }
@@ -69,7 +65,7 @@ protected:
     void TearDown() override {
         eventSystem.reset();
         engine.reset();
-        trace::clearRecorder();
+        stopRecordingTrace();
         AudioSystem::setCurrent(nullptr);
         Device::setCurrent(nullptr);
         Screen::setSize(1280, 720);
@@ -122,32 +118,10 @@ protected:
         return *c;
     }
 
-    // The trace events of one kind, in order.
-    std::vector<nlohmann::json> eventsOf(std::string_view kind) const {
-        std::vector<nlohmann::json> out;
-        for (const auto& e : events)
-            if (e["ev"] == kind)
-                out.push_back(e);
-        return out;
-    }
-    std::vector<nlohmann::json> spawnsOf(std::string_view templatePath) const {
-        std::vector<nlohmann::json> out;
-        for (const auto& e : eventsOf("spawn"))
-            if (e["template"] == templatePath)
-                out.push_back(e);
-        return out;
-    }
-    size_t soundCount(std::string_view clip) const {
-        size_t n = 0;
-        for (const auto& e : eventsOf("sound"))
-            n += e["clip"] == clip;
-        return n;
-    }
 
     TempFolder data;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<EventSystem> eventSystem;
-    std::vector<nlohmann::json> events;
     PlayerPlane* plane = nullptr;
     FireRaycastTarget* zone = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/UiComponents.h"
 #include "tests/platform/device/TempFolder.h"
+#include "tests/support/RecordsTrace.h"
 #include "ui/GameUiComponents.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@
 
 namespace gs::test {
 
-class EnemyTest : public ::testing::Test {
+class EnemyTest : public ::testing::Test, protected RecordsTrace {
 protected:
     static constexpr double kFrame = 1.0 / 60;
 
@@ -55,18 +56,13 @@ protected:
         options.dataFolder = data.path();
         Device::setCurrent(std::make_unique<Device>(std::move(options)));
         AudioSystem::setCurrent(AudioSystem::open({.headless = true}));
-        events.clear();
-        trace::setRecorder([this](std::string_view ev, nlohmann::json f) {
-            f["ev"] = ev;
-            f["t"] = Time::time();
-            events.push_back(std::move(f));
-        });
+        startRecordingTrace();
         engine = std::make_unique<Engine>(Engine::Config{.seed = 7});
     }
 
     void TearDown() override {
         engine.reset();
-        trace::clearRecorder();
+        stopRecordingTrace();
         AudioSystem::setCurrent(nullptr);
         Device::setCurrent(nullptr);
         Screen::setSize(1280, 720);
@@ -135,31 +131,9 @@ protected:
             t->onAttacked(t->Hp);
     }
 
-    // The trace events of one kind, in order.
-    std::vector<nlohmann::json> eventsOf(std::string_view kind) const {
-        std::vector<nlohmann::json> out;
-        for (const auto& e : events)
-            if (e["ev"] == kind)
-                out.push_back(e);
-        return out;
-    }
-    std::vector<nlohmann::json> spawnsOf(std::string_view templatePath) const {
-        std::vector<nlohmann::json> out;
-        for (const auto& e : eventsOf("spawn"))
-            if (e["template"] == templatePath)
-                out.push_back(e);
-        return out;
-    }
-    size_t soundCount(std::string_view clip) const {
-        size_t n = 0;
-        for (const auto& e : eventsOf("sound"))
-            n += e["clip"] == clip;
-        return n;
-    }
 
     TempFolder data;
     std::unique_ptr<Engine> engine;
-    std::vector<nlohmann::json> events;
     PlayerPlane* player = nullptr;
     // Names of the aircraft whose onDead fired, once per report.
     std::vector<std::string> deadReports;

@@ -35,6 +35,7 @@
 #include "services/PrefManager.h"
 #include "services/ServicesComponents.h"
 #include "tests/platform/device/TempFolder.h"
+#include "tests/support/RecordsTrace.h"
 #include "ui/DialogController.h"
 #include "ui/GameUiComponents.h"
 
@@ -48,7 +49,7 @@
 
 namespace gs::test {
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public ::testing::Test, protected RecordsTrace {
 protected:
     static constexpr double kFrame = 1.0 / 60;
 
@@ -73,12 +74,7 @@ protected:
         options.dataFolder = data.path();
         Device::setCurrent(std::make_unique<Device>(std::move(options)));
         AudioSystem::setCurrent(AudioSystem::open({.headless = true}));
-        events.clear();
-        trace::setRecorder([this](std::string_view ev, nlohmann::json f) {
-            f["ev"] = ev;
-            f["t"] = Time::time();
-            events.push_back(std::move(f));
-        });
+        startRecordingTrace();
         engine = std::make_unique<Engine>(Engine::Config{.seed = 3});
         eventSystem = std::make_unique<EventSystem>(*engine);
     }
@@ -86,7 +82,7 @@ protected:
     void TearDown() override {
         eventSystem.reset();
         engine.reset();
-        trace::clearRecorder();
+        stopRecordingTrace();
         AudioSystem::setCurrent(nullptr);
         Device::setCurrent(nullptr);
         Input::reset();
@@ -172,27 +168,6 @@ protected:
             z->onAttacked(z->Hp);
     }
 
-    // The trace events of one kind, in order.
-    std::vector<nlohmann::json> eventsOf(std::string_view kind) const {
-        std::vector<nlohmann::json> out;
-        for (const auto& e : events)
-            if (e["ev"] == kind)
-                out.push_back(e);
-        return out;
-    }
-    std::vector<nlohmann::json> spawnsOf(std::string_view templatePath) const {
-        std::vector<nlohmann::json> out;
-        for (const auto& e : eventsOf("spawn"))
-            if (e["template"] == templatePath)
-                out.push_back(e);
-        return out;
-    }
-    size_t soundCount(std::string_view clip) const {
-        size_t n = 0;
-        for (const auto& e : eventsOf("sound"))
-            n += e["clip"] == clip;
-        return n;
-    }
     std::vector<std::string> startNames() const {
         std::vector<std::string> out;
         for (const auto& e : eventsOf("analytics"))
@@ -211,7 +186,6 @@ protected:
     TempFolder data;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<EventSystem> eventSystem;
-    std::vector<nlohmann::json> events;
 };
 
 }  // namespace gs::test
