@@ -3,7 +3,7 @@
 // once warm); a horizontal and a radial filled image; the topmost-target search over 200
 // graphics in two canvases; one frame of 100 animators keying four properties each.
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"

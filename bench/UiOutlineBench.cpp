@@ -2,7 +2,7 @@
 // and a CircleOutline on it, and with each alone, reported per rebuild with the heap
 // allocations it made (goal: none once warm, the working lists coming from the pool).
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"

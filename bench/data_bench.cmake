@@ -1,1 +1,1 @@
-gs_benchmark(data_bench SOURCES data_bench.cpp DEPS platform_data platform_app)
+gs_benchmark(data_bench SOURCES data_bench.cpp DEPS platform_data platform_engine)

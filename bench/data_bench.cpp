@@ -1,6 +1,6 @@
 // Copying a 20-object template (goal: under 50 µs), and reading one from its file text.
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneLoader.h"
 

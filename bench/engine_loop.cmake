@@ -1,1 +1,1 @@
-gs_benchmark(engine_loop_bench SOURCES engine_loop_bench.cpp AllocationCounter.cpp DEPS platform_app)
+gs_benchmark(engine_loop_bench SOURCES engine_loop_bench.cpp AllocationCounter.cpp DEPS platform_engine)

@@ -1,7 +1,7 @@
 // The engine loop with 1,000 active behaviours, each with a routine that waits every frame and
 // a running tween: time per object per frame, and heap allocations per frame once warm.
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/time/Routine.h"
 #include "platform/tween/Tween.h"
 

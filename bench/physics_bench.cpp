@@ -1,8 +1,9 @@
 // One physics step of a busy air fight: 200 bullets (moving trigger bodies) among enemy hit
 // zones and sight boxes, plus the frame's 1,000 ray queries. Goal: under 1 ms on one core.
 
-#include "platform/app/Engine.h"
+#include "platform/core/Context.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -20,7 +21,7 @@ using namespace gs;
 
 struct Fight {
     Engine engine;
-    PhysicsWorld& physics = *PhysicsWorld::current();
+    PhysicsWorld& physics = service<PhysicsWorld>();
     std::vector<Rigidbody*> movers;
     std::vector<Vec3> rayDirections;
     int steps = 0;

@@ -3,6 +3,7 @@
 #include "combat/FireRaycastTarget.h"
 #include "combat/PlayerPlane.h"
 #include "combat/TagLayers.h"
+#include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -27,7 +28,7 @@ void Bullet::fields(FieldVisitor& v) {
 void Bullet::onCreate() {
     isEnemy = gameObject().layer() == Layers::nameToLayer(TagLayers::layerEnemyBullet);
     rb = gameObject().getComponent<Rigidbody>();
-    World::current().destroy(gameObject(), lifeTime);
+    service<World>().destroy(gameObject(), lifeTime);
 }
 
 void Bullet::onStart() {
@@ -53,7 +54,7 @@ void Bullet::startCorrection() {
 }
 
 void Bullet::onUpdate() {
-    PhysicsWorld* physics = PhysicsWorld::current();
+    PhysicsWorld* physics = findService<PhysicsWorld>();
     if (!physics)
         return;
     auto hit = physics->raycast(transform().position(), transform().forward(),
@@ -78,7 +79,7 @@ void Bullet::onTriggerEnter(Collider& other) {
     } else if (touched.layer() == Layers::nameToLayer(TagLayers::layerEnemyHit)) {
         hitZone(touched);
     }
-    World::current().destroy(gameObject());
+    service<World>().destroy(gameObject());
 }
 
 void Bullet::hitZone(GameObject& zone) {
@@ -88,7 +89,7 @@ void Bullet::hitZone(GameObject& zone) {
         return;
     // A bullet whose probe never saw the zone it touched shows its impact where it is.
     Vec3 at = probeStruck ? lastHitPos : transform().position();
-    World::current().instantiate(hitEffectTemplate, at, Quat::identity());
+    service<World>().instantiate(hitEffectTemplate, at, Quat::identity());
 }
 
 }  // namespace gs

@@ -1,5 +1,6 @@
 #include "combat/FireRaycastTarget.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -74,7 +75,7 @@ void FireRaycastTarget::onAttacked(float damage) {
 }
 
 void FireRaycastTarget::die() {
-    World& world = World::current();
+    World& world = service<World>();
     if (GameObject* anchor = smokeEffectAnchor.get(); anchor && smokeEffectTemplate) {
         Transform& at = anchor->transform();
         Quat local = smokeEffectTemplate.get()->transform().localRotation();

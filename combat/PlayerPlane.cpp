@@ -2,6 +2,7 @@
 
 #include "combat/Bullet.h"
 #include "combat/TagLayers.h"
+#include "platform/core/Context.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -131,7 +132,7 @@ void PlayerPlane::onUpdate() {
 void PlayerPlane::updateSight() {
     FireRaycastTarget* target = nullptr;
     Camera* camera = Camera::main();
-    PhysicsWorld* physics = PhysicsWorld::current();
+    PhysicsWorld* physics = findService<PhysicsWorld>();
     if (camera && physics) {
         Ray ray = camera->screenPointToRay(screenCenter);
         auto hit =
@@ -217,7 +218,7 @@ Routine PlayerPlane::realShoot(Ref<GameObject> anchor, Ref<GameObject> effectAnc
 void PlayerPlane::genBullet(GameObject* anchor, GameObject* effectAnchor) {
     if (!anchor || !bulletTemplate)
         return;
-    World& world = World::current();
+    World& world = service<World>();
     Transform& muzzle = anchor->transform();
     GameObject* shot =
         world.instantiate(bulletTemplate, muzzle.position(), muzzle.rotation(), &muzzle);

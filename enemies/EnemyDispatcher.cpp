@@ -1,5 +1,6 @@
 #include "enemies/EnemyDispatcher.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
@@ -131,11 +132,11 @@ FlyEnemy* EnemyDispatcher::genPlane(EnemyPlaneType planeType) {
     float heading = spawnYaw + Random::range(-rotateY, rotateY);
     float roll = Random::range(-rotateZ, rotateZ);
     GameObject* copy =
-        World::current().instantiate(aircraft, position, Quat::euler(0, heading, roll));
+        service<World>().instantiate(aircraft, position, Quat::euler(0, heading, roll));
     auto* enemy = copy->getComponent<FlyEnemy>();
     if (!enemy) {
         log::error("EnemyDispatcher: template '{}' has no FlyEnemy", *path);
-        World::current().destroy(*copy);
+        service<World>().destroy(*copy);
         return nullptr;
     }
     enemy->playerPlane = player;

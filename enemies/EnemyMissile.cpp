@@ -1,6 +1,7 @@
 #include "enemies/EnemyMissile.h"
 
 #include "combat/PlayerPlane.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -53,7 +54,7 @@ Routine EnemyMissile::lockTarget() {
     if (!chased)
         co_return;
 
-    GameObject* look = World::current().createObject(gameObject().name() + "-LookAt");
+    GameObject* look = service<World>().createObject(gameObject().name() + "-LookAt");
     missileLookAt = look;
     Vec3 position = transform().position();
     Vec3 lookObjInitPos =
@@ -93,7 +94,7 @@ void EnemyMissile::kill() {
     if (killed)
         return;
     killed = true;
-    World& world = World::current();
+    World& world = service<World>();
     if (GameObject* look = missileLookAt.get(); look && !look->isDestroyed())
         world.destroy(*look);
     world.destroy(gameObject());

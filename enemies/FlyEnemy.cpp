@@ -1,5 +1,6 @@
 #include "enemies/FlyEnemy.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collision.h"
@@ -88,7 +89,7 @@ void FlyEnemy::onStart() {
         }
     });
 
-    GameObject* look = World::current().createObject(gameObject().name() + "-look");
+    GameObject* look = service<World>().createObject(gameObject().name() + "-look");
     lookObj = look;
     Vec3 position = transform().position();
     PlayerPlane* player = playerPlane.get();
@@ -211,7 +212,7 @@ Routine FlyEnemy::randomFly() {
 
 void FlyEnemy::destroyLookPoint() {
     if (GameObject* look = lookObj.get(); look && !look->isDestroyed())
-        World::current().destroy(*look);
+        service<World>().destroy(*look);
 }
 
 void FlyEnemy::disMiss() {
@@ -219,7 +220,7 @@ void FlyEnemy::disMiss() {
     // A shot-down aircraft reported its loss when it died.
     if (status != status_dead)
         onDead.invoke(*this);
-    World::current().destroy(gameObject());
+    service<World>().destroy(gameObject());
 }
 
 void FlyEnemy::onFireRaycastTargetDestory(FireRaycastTarget& target) {
@@ -240,7 +241,7 @@ void FlyEnemy::onDie() {
     randomFlyRoutine.stop();
     randomFlyRoutine = {};
 
-    World& world = World::current();
+    World& world = service<World>();
     Vec3 position = transform().position();
     if (GameObject* look = lookObj.get()) {
         // The dead aircraft faces its look point at every step, so sinking it noses the
@@ -280,7 +281,7 @@ void FlyEnemy::onCollisionEnter(Collision&) {
     if (status != status_dead)
         return;
     destroyLookPoint();
-    World::current().destroy(gameObject());
+    service<World>().destroy(gameObject());
 }
 
 }  // namespace gs

@@ -1,6 +1,7 @@
 #include "enemies/FlyEnemyBullet.h"
 
 #include "combat/Bullet.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/time/Time.h"
@@ -87,7 +88,7 @@ void FlyEnemyBullet::genBullet(GameObject* anchor, GameObject* effectAnchor) {
     PlayerPlane* player = playerPlane.get();
     if (!player || player->isRemoved() || !anchor || !bulletTemplate)
         return;
-    World& world = World::current();
+    World& world = service<World>();
     GameObject* shot =
         world.instantiate(bulletTemplate, anchor->transform().position(), Quat::identity());
     // No lead: the bullet flies at where the player is now.

@@ -1,6 +1,7 @@
 #include "enemies/FlyEnemyMissile.h"
 
 #include "enemies/EnemyMissile.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/time/Timer.h"
@@ -28,12 +29,12 @@ void FlyEnemyMissile::fireMissile() {
     Vec3 at = from.position();
     // Along the carrier's direction of flight.
     Quat heading = Quat::lookRotation(transform().forward(), Vec3::up());
-    GameObject* missile = World::current().instantiate(missileTemplate, at, heading);
+    GameObject* missile = service<World>().instantiate(missileTemplate, at, heading);
     auto* launched = missile->getComponent<EnemyMissile>();
     if (!launched) {
         log::error("FlyEnemyMissile '{}': missileTemplate '{}' has no EnemyMissile",
                    gameObject().name(), missileTemplate.path);
-        World::current().destroy(*missile);
+        service<World>().destroy(*missile);
         return;
     }
     launched->damage = missileDamage;

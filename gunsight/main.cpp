@@ -8,7 +8,6 @@
 #include "monetization/MonetizationComponents.h"
 #include "platform/app/Host.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/UiComponents.h"
 #include "services/ServicesComponents.h"
 #include "ui/GameUiComponents.h"
@@ -26,12 +25,6 @@ int main(int argc, char** argv) {
         gs::registerEnemyComponents();
         gs::registerLevelComponents();
     };
-    // Pointer events reach the UI through the event system, which lives as long as the engine.
-    std::unique_ptr<gs::EventSystem> events;
-    game.start = [&events](gs::Engine& engine, const gs::HostOptions&) {
-        events = std::make_unique<gs::EventSystem>(engine);
-    };
-    game.stop = [&events] { events.reset(); };
     // `--autopilot` plays through the same pointer events a finger gives, before each frame.
     gs::Autopilot autopilot;
     game.beforeFrame = [&autopilot](gs::Engine&, const gs::HostOptions& options) {

@@ -2,6 +2,7 @@
 
 #include "combat/TagLayers.h"
 #include "levels/TapToStart.h"
+#include "platform/core/Context.h"
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
 #include "platform/physics/Layers.h"
@@ -53,7 +54,7 @@ bool onScreen(Vec2 p) {
 }  // namespace
 
 void Autopilot::beforeFrame() {
-    World* world = World::currentOrNull();
+    World* world = findService<World>();
     if (!world)
         return;
     if (DialogController* dialogs = DialogController::instance.get();
@@ -73,7 +74,7 @@ void Autopilot::beforeFrame() {
         return;
     }
     // A scene load takes the steering area that had the press away with it.
-    EventSystem* events = EventSystem::current();
+    EventSystem* events = findService<EventSystem>();
     if (!fingerDown || (events && !events->pressedObject())) {
         press(screenCentre());
         return;
@@ -113,7 +114,7 @@ void Autopilot::release() {
 }
 
 void Autopilot::steer(PlayerPlane& plane, const Camera& camera) {
-    FireRaycastTarget* aim = pickTarget(World::current(), plane, camera);
+    FireRaycastTarget* aim = pickTarget(service<World>(), plane, camera);
     if (aim != target.get())
         aimedSince = Time::time();
     target = aim;

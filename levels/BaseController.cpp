@@ -1,5 +1,6 @@
 #include "levels/BaseController.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
@@ -19,7 +20,7 @@ void BaseController::onCreate() {
     if (!root || root->isDestroyed()) {
         if (GameObject* prototype = DontDestroy.get()) {
             const Transform& pose = prototype->transform();
-            dontDestroyInstance = World::current().instantiate(DontDestroy, pose.localPosition(),
+            dontDestroyInstance = service<World>().instantiate(DontDestroy, pose.localPosition(),
                                                                pose.localRotation());
         } else {
             log::error("controller '{}': no DontDestroy template, no persistent root object made",
@@ -37,7 +38,7 @@ std::string BaseController::progressionName(int levelNumber) {
 }
 
 void BaseController::reportLevelStart() {
-    Device::current().analytics().progression(ProgressionStatus::Start,
+    service<Device>().analytics().progression(ProgressionStatus::Start,
                                               progressionName(PrefManager::getCurrentLevel()));
 }
 

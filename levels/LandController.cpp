@@ -1,5 +1,6 @@
 #include "levels/LandController.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/time/Timer.h"
@@ -16,7 +17,7 @@ void LandController::fields(FieldVisitor& v) {
 
 void LandController::onCreate() {
     BaseController::onCreate();
-    Scene& scene = World::current().activeScene();
+    Scene& scene = service<World>().activeScene();
     for (size_t i = 0; i < scene.rootCount(); ++i) {
         for (LandTarget* target : scene.root(i).getComponentsInChildren<LandTarget>()) {
             if (!target->enabled())

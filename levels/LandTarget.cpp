@@ -2,6 +2,7 @@
 
 #include "combat/TagLayers.h"
 #include "levels/Soldier.h"
+#include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -51,9 +52,9 @@ void LandTarget::onDie() {
     if (deadMat)
         becomeWreck();
     else
-        World::current().destroy(gameObject());
+        service<World>().destroy(gameObject());
     if (boomEffectTemplate)
-        World::current().instantiate(boomEffectTemplate, transform().position(), Quat::identity());
+        service<World>().instantiate(boomEffectTemplate, transform().position(), Quat::identity());
     if (Soldier* soldier = gameObject().getComponent<Soldier>()) {
         soldier->onDie();
         return;
@@ -73,7 +74,7 @@ void LandTarget::becomeWreck() {
 }
 
 void LandTarget::blast() {
-    PhysicsWorld* physics = PhysicsWorld::current();
+    PhysicsWorld* physics = findService<PhysicsWorld>();
     if (!physics)
         return;
     std::vector<Ref<Collider>> found;
@@ -95,7 +96,7 @@ void LandTarget::blast() {
 void LandTarget::removeAimTargets() {
     for (const Ref<FireRaycastTarget>& zone : allFireRaycastTargets)
         if (FireRaycastTarget* z = zone.get())
-            World::current().destroy(z->gameObject());
+            service<World>().destroy(z->gameObject());
     allFireRaycastTargets.clear();
 }
 

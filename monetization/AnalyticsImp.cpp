@@ -1,5 +1,6 @@
 #include "monetization/AnalyticsImp.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 
@@ -32,14 +33,14 @@ std::string AnalyticsValue::text() const {
 }
 
 void AnalyticsImp::onCreate() {
-    const DeviceFacts& facts = Device::current().facts();
+    const DeviceFacts& facts = service<Device>().facts();
     log::error("dvn 版本:{} 包名:{}", facts.appVersion(), facts.packageId());
 }
 
 void AnalyticsImp::LogAppEvent(std::string_view name, std::optional<float>,
                                const Parameters& parameters) {
     std::optional<TextParameters> text = dictionary2Parameters(parameters);
-    Device::current().analytics().event(name, text ? *text : TextParameters{});
+    service<Device>().analytics().event(name, text ? *text : TextParameters{});
 }
 
 void AnalyticsImp::LogAppEvent(std::string_view name, const Parameters& parameters) {

@@ -1,5 +1,6 @@
 #include "monetization/AppStoreRate.h"
 
+#include "platform/core/Context.h"
 #include "platform/device/Device.h"
 #include "services/PrefKeys.h"
 #include "services/Util.h"
@@ -11,7 +12,7 @@ namespace gs {
 namespace {
 
 KeyValueStore& store() {
-    return Device::current().store();
+    return service<Device>().store();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "monetization/LocalNotificationManager.h"
 
+#include "platform/core/Context.h"
 #include "platform/device/Device.h"
 #include "services/PrefManager.h"
 
@@ -8,7 +9,7 @@ namespace gs {
 namespace {
 
 void clearAll() {
-    Device::current().notifications().clearAll();
+    service<Device>().notifications().clearAll();
 }
 
 }  // namespace

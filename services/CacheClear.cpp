@@ -1,5 +1,6 @@
 #include "services/CacheClear.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "services/FileHelper.h"
@@ -13,12 +14,12 @@ void CacheClear::ClearCachesLevelData() {
 }
 
 void CacheClear::ClearPref() {
-    if (Device::current().store().deleteAll())
+    if (service<Device>().store().deleteAll())
         log::info("清除缓存数据成功!!");
 }
 
 void CacheClear::ClearLevelPref() {
-    if (Device::current().store().deleteKey(PrefKeys::currentLevelCache))
+    if (service<Device>().store().deleteKey(PrefKeys::currentLevelCache))
         log::info("清除关卡缓存数据成功!!");
 }
 

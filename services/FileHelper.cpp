@@ -1,5 +1,6 @@
 #include "services/FileHelper.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/device/Device.h"
@@ -12,7 +13,7 @@ namespace gs {
 namespace {
 
 Files& files() {
-    return Device::current().files();
+    return service<Device>().files();
 }
 
 bool deleteIfPresent(std::string_view path) {

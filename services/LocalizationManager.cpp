@@ -1,5 +1,6 @@
 #include "services/LocalizationManager.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Resources.h"
@@ -65,7 +66,7 @@ bool LocalizationManager::isLanguage(std::string_view lan) const {
 }
 
 std::string LocalizationManager::getDefaultLan() const {
-    std::string lan = Device::current().facts().systemLanguage();
+    std::string lan = service<Device>().facts().systemLanguage();
     if (lan == "ChineseSimplified")
         lan = "Chinese";
     return isLanguage(lan) ? lan : std::string(fallbackLan);

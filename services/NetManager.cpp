@@ -1,5 +1,6 @@
 #include "services/NetManager.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -26,7 +27,7 @@ struct Load {
 // load that is over.
 struct RequestGuard {
     HttpClient::RequestId id = 0;
-    ~RequestGuard() { Device::current().http().cancel(id); }
+    ~RequestGuard() { service<Device>().http().cancel(id); }
 };
 
 }  // namespace
@@ -36,7 +37,7 @@ Ref<NetManager> NetManager::instance;
 NetManager& NetManager::Instance() {
     if (NetManager* existing = instance.get())
         return *existing;
-    GameObject* holder = World::current().createObject(std::string(objectName));
+    GameObject* holder = service<World>().createObject(std::string(objectName));
     holder->keepAcrossScenes();
     auto* manager = holder->addComponent<NetManager>();
     instance = manager;
@@ -47,7 +48,7 @@ void NetManager::onCreate() {
     if (NetManager* existing = instance.get(); existing && existing != this) {
         log::warn("A second NetManager on \"{}\" is removed; the game keeps the first one",
                   gameObject().name());
-        World::current().destroy(*this);
+        service<World>().destroy(*this);
         return;
     }
     instance = this;
@@ -72,7 +73,7 @@ Routine NetManager::realLoadUrl(std::string url, int timeout, Finish finish) {
         },
         Timeline::Real);
     RequestGuard request;
-    request.id = Device::current().http().get(url, std::chrono::seconds(std::max(timeout, 0)),
+    request.id = service<Device>().http().get(url, std::chrono::seconds(std::max(timeout, 0)),
                                               [load](const HttpResponse& response) {
                                                   load->response = response;
                                                   load->completed = true;

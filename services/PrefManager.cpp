@@ -1,5 +1,6 @@
 #include "services/PrefManager.h"
 
+#include "platform/core/Context.h"
 #include "platform/device/Device.h"
 #include "services/MessageManager.h"
 #include "services/PrefKeys.h"
@@ -9,7 +10,7 @@ namespace gs {
 namespace {
 
 KeyValueStore& store() {
-    return Device::current().store();
+    return service<Device>().store();
 }
 
 int read(const IntPref& pref) {

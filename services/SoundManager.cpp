@@ -1,6 +1,7 @@
 #include "services/SoundManager.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -31,7 +32,7 @@ std::string SoundManager::pathOf(Sound sound) {
 SoundManager& SoundManager::Instance() {
     if (SoundManager* existing = instance.get())
         return *existing;
-    GameObject* holder = World::current().createObject(std::string(objectName));
+    GameObject* holder = service<World>().createObject(std::string(objectName));
     holder->keepAcrossScenes();
     auto* manager = holder->addComponent<SoundManager>();
     // While a scene is being built the world holds back onCreate; the manager is wanted now.
@@ -49,7 +50,7 @@ void SoundManager::onCreate() {
         // Two managers would both follow the settings and play the music twice.
         log::warn("A second SoundManager on \"{}\" is removed; the game keeps the first one",
                   gameObject().name());
-        World::current().destroy(*this);
+        service<World>().destroy(*this);
         return;
     }
     instance = this;
@@ -62,7 +63,7 @@ void SoundManager::setUp() {
     music = gameObject().addComponent<AudioSource>();
     music->setMusic(true);
     music->setLoop(true);
-    bg_normal = AudioSystem::current().loadClip(musicPath);
+    bg_normal = service<AudioSystem>().loadClip(musicPath);
     for (Sound sound : allSounds)
         clipFor(sound);
     soundOn = PrefManager::isSoundEnable();
@@ -80,7 +81,7 @@ std::shared_ptr<AudioClip> SoundManager::clipFor(Sound sound) {
     if (nameOf(sound).empty())
         return nullptr;
     // A missing clip is cached as none too, so it is looked up (and logged) once.
-    return cache.emplace(sound, AudioSystem::current().loadClip(pathOf(sound))).first->second;
+    return cache.emplace(sound, service<AudioSystem>().loadClip(pathOf(sound))).first->second;
 }
 
 void SoundManager::playSound(Sound sound) {

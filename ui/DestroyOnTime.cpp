@@ -1,5 +1,6 @@
 #include "ui/DestroyOnTime.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/World.h"
 
 namespace gs {
@@ -16,7 +17,7 @@ void DestroyOnTime::onStart() {
 
 Routine DestroyOnTime::destroyLater() {
     co_await (inDependenceTimeScale ? realSeconds(time) : seconds(time));
-    World::current().destroy(gameObject());
+    service<World>().destroy(gameObject());
 }
 
 }  // namespace gs

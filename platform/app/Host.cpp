@@ -5,6 +5,7 @@
 #include "platform/app/TraceRecorder.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Context.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/data/ComponentRegistry.h"
@@ -14,6 +15,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Screen.h"
 #include "platform/time/MainThreadDispatcher.h"
+#include "platform/ui/EventSystem.h"
 
 #include <SDL2/SDL.h>
 #include <CLI/CLI.hpp>
@@ -121,12 +123,7 @@ nlohmann::json prefsOf(KeyValueStore& store) {
 
 }  // namespace
 
-void DeviceFrame::afterUpdate() {
-    Device::current().update();
-    AudioSystem::current().update(Clock::current().unscaledDeltaTime());
-}
-
-void installServices(const HostOptions& options, const RunEnvironment& env) {
+std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnvironment& env) {
     Device::Options deviceOptions;
     if (options.dataDir)
         deviceOptions.dataFolder = *options.dataDir;
@@ -134,10 +131,16 @@ void installServices(const HostOptions& options, const RunEnvironment& env) {
     if (!env.live)
         deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;
     deviceOptions.facts = factsFor(options, env);
-    Screen::setSize(env.screenWidth, env.screenHeight);
-    Screen::setDpi(deviceOptions.facts->dpi());
-    Device::setCurrent(std::make_unique<Device>(std::move(deviceOptions)));
-    AudioSystem::setCurrent(AudioSystem::open({.headless = !env.live}));
+    const float dpi = deviceOptions.facts->dpi();
+    auto engine = std::make_unique<Engine>(
+        Engine::Config{.seed = options.seed,
+                       .device = std::make_unique<Device>(std::move(deviceOptions)),
+                       .audio = AudioSystem::open({.headless = !env.live}),
+                       .screenWidth = env.screenWidth,
+                       .screenHeight = env.screenHeight,
+                       .dpi = dpi});
+    engine->adoptSystem(std::make_unique<EventSystem>(*engine));
+    return engine;
 }
 
 int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSystem* view) {
@@ -162,16 +165,14 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
     }
 
     {
-        installServices(options, {.live = false,
-                                  .screenWidth = options.screenWidth,
-                                  .screenHeight = options.screenHeight,
-                                  .displayDpi = std::nullopt});
-
-        Engine engine(Engine::Config{options.seed});
-        DeviceFrame deviceFrame;
-        engine.addSystem(deviceFrame);
+        auto running = startEngine(options, {.live = false,
+                                             .screenWidth = options.screenWidth,
+                                             .screenHeight = options.screenHeight,
+                                             .displayDpi = std::nullopt});
+        Engine& engine = *running;
+        FrameSystemToken viewToken;
         if (view)
-            engine.addSystem(*view);
+            viewToken = engine.addSystem(*view);
         if (setup.start)
             setup.start(engine, options);
         if (!SceneManager::loadScene(options.scene.value_or(setup.firstScene))) {
@@ -228,7 +229,7 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
         }
         if (trace)
             trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
-                                           : prefsOf(Device::current().store()));
+                                           : prefsOf(service<Device>().store()));
         if (setup.stop)
             setup.stop();
     }

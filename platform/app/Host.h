@@ -3,7 +3,7 @@
 // The `gunsight` command: parses the command line, builds the engine and runs the game in a
 // window or headless (`sim`). The game plugs in through GameSetup; the host knows nothing of it.
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/FrameRenderer.h"
 
 #include <nlohmann/json.hpp>

@@ -1,10 +1,12 @@
 #pragma once
 
-// What every run of the game installs around the engine, headless or in a window.
+// The start-up wiring of a run, the same for the game, headless or in a window, and for the
+// tests' harness: the engine with everything every run has around it.
 
-#include "platform/app/Engine.h"
 #include "platform/app/Host.h"
+#include "platform/engine/Engine.h"
 
+#include <memory>
 #include <optional>
 
 namespace gs {
@@ -18,14 +20,9 @@ struct RunEnvironment {
     std::optional<float> displayDpi;
 };
 
-// The device services (settings store, files, HTTP, facts with the command line's overrides),
-// the audio system and the screen's size and density.
-void installServices(const HostOptions& options, const RunEnvironment& environment);
-
-// Polls HTTP, reaps URL openers and advances audio once a frame.
-class DeviceFrame final : public FrameSystem {
-public:
-    void afterUpdate() override;
-};
+// The engine of one run: the device services (settings store in the data folder, files, HTTP,
+// facts with the command line's overrides), sound, the screen's size and density, and the UI
+// event system that routes the pointer.
+std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnvironment& environment);
 
 }  // namespace gs

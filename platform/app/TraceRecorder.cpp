@@ -1,5 +1,6 @@
 #include "platform/app/TraceRecorder.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/time/Time.h"
@@ -44,7 +45,10 @@ void TraceRecorder::write(std::string_view event, const nlohmann::json& fields) 
     if (writing || closed || !out)
         return;
     writing = true;
-    const Clock& c = Clock::current();
+    // Lines raised while no engine runs (start-up, teardown) stand at the start of the clock.
+    static const Clock stopped;
+    const Clock* running = findService<Clock>();
+    const Clock& c = running ? *running : stopped;
     nlohmann::json line = {
         {"t", c.time()}, {"rt", c.realtimeSinceStartup()}, {"f", c.frameCount()}, {"ev", event}};
     if (fields.is_object())

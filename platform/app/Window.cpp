@@ -1,6 +1,6 @@
 #include "platform/app/Window.h"
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/render/Screen.h"
@@ -159,7 +159,8 @@ std::optional<float> Window::displayDpi() const {
 
 void Window::updateDrawableSize() {
     SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
-    if (pixelWidth > 0 && pixelHeight > 0)
+    // The window opens before the engine starts, which takes the first size from it.
+    if (pixelWidth > 0 && pixelHeight > 0 && findService<ScreenState>())
         Screen::setSize(pixelWidth, pixelHeight);
 }
 

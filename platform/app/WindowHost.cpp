@@ -5,6 +5,7 @@
 #include "platform/app/HostServices.h"
 #include "platform/app/PngFile.h"
 #include "platform/app/Window.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/data/SceneManager.h"
 
@@ -49,7 +50,7 @@ public:
         if (window.minimised())
             return;
         const auto start = SteadyClock::now();
-        renderer.render(Engine::current()->world(), window.drawableWidth(),
+        renderer.render(service<World>(), window.drawableWidth(),
                         window.drawableHeight());
         if (timed) {
             renderer.finish();
@@ -73,9 +74,9 @@ public:
     ShotView(FrameRenderer& r, double t, int w, int h) : renderer(r), at(t), width(w), height(h) {}
 
     void render() override {
-        if (!pixels.empty() || Clock::current().time() < at - 1e-9)
+        if (!pixels.empty() || service<Clock>().time() < at - 1e-9)
             return;
-        renderer.render(Engine::current()->world(), width, height);
+        renderer.render(service<World>(), width, height);
         pixels = renderer.readPixels(width, height);
         stats = renderer.lastFrameStats();
     }
@@ -129,18 +130,16 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
     if (!renderer)
         return runHeadlessInstead(options, setup, "the renderer does not start");
 
-    installServices(options, {.live = true,
-                              .screenWidth = window->drawableWidth(),
-                              .screenHeight = window->drawableHeight(),
-                              .displayDpi = window->displayDpi()});
     std::vector<double> frameMs;
     {
-        Engine engine(Engine::Config{options.seed});
+        auto running = startEngine(options, {.live = true,
+                                             .screenWidth = window->drawableWidth(),
+                                             .screenHeight = window->drawableHeight(),
+                                             .displayDpi = window->displayDpi()});
+        Engine& engine = *running;
         engine.clock().setTargetFrameRate(options.fps);
-        DeviceFrame deviceFrame;
-        engine.addSystem(deviceFrame);
         WindowView view(*window, *renderer, options.stats);
-        engine.addSystem(view);
+        FrameSystemToken viewToken = engine.addSystem(view);
         if (setup.start)
             setup.start(engine, options);
         if (!SceneManager::loadScene(options.scene.value_or(setup.firstScene))) {

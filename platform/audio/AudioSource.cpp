@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Context.h"
 #include "platform/core/Trace.h"
 
 #include <algorithm>
@@ -8,8 +9,11 @@
 
 namespace gs {
 
-AudioSource::AudioSource() : system(&AudioSystem::current()) {
-    channel = system->attach(*this);
+// A source made outside a run (a component inspected by tools) stays silent, as one whose
+// system has gone does.
+AudioSource::AudioSource() : system(findService<AudioSystem>()) {
+    if (system)
+        channel = system->attach(*this);
 }
 
 AudioSource::AudioSource(const AudioSource& other)
@@ -18,8 +22,9 @@ AudioSource::AudioSource(const AudioSource& other)
       looping(other.looping),
       pitchValue(other.pitchValue),
       music(other.music),
-      system(&AudioSystem::current()) {
-    channel = system->attach(*this);
+      system(findService<AudioSystem>()) {
+    if (system)
+        channel = system->attach(*this);
 }
 
 AudioSource::~AudioSource() {

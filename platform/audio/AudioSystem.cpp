@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/SdlAudioBackend.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Assets.h"
@@ -11,15 +12,6 @@
 #include <algorithm>
 
 namespace gs {
-
-namespace {
-
-std::unique_ptr<AudioSystem>& installed() {
-    static std::unique_ptr<AudioSystem> system;
-    return system;
-}
-
-}  // namespace
 
 std::unique_ptr<AudioSystem> AudioSystem::open(Options options) {
     if (options.headless)
@@ -32,11 +24,12 @@ std::unique_ptr<AudioSystem> AudioSystem::open(Options options) {
 }
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : device(std::move(backend)) {
-    // Scene data names clips by path; they come from whichever system is current when the
+    // Scene data names clips by path; they come from the running engine's system when the
     // scene loads. The data layer logs what it could not load, so this loader stays quiet.
     Assets::registerKind(std::string(AudioClip::assetKind),
                          [](const std::string& path) -> std::shared_ptr<void> {
-                             return AudioSystem::current().lookUp(path, false);
+                             AudioSystem* audio = findService<AudioSystem>();
+                             return audio ? audio->lookUp(path, false) : nullptr;
                          });
 }
 
@@ -44,17 +37,6 @@ AudioSystem::~AudioSystem() {
     for (AudioSource* source : sources)
         source->detached();
     clips.clear();
-}
-
-AudioSystem& AudioSystem::current() {
-    auto& system = installed();
-    if (!system)
-        system = open(Options{.headless = true});
-    return *system;
-}
-
-void AudioSystem::setCurrent(std::unique_ptr<AudioSystem> system) {
-    installed() = std::move(system);
 }
 
 std::shared_ptr<AudioClip> AudioSystem::loadClip(std::string_view path) {

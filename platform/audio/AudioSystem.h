@@ -34,10 +34,6 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // The installed system; a headless one is made on first use if none was.
-    static AudioSystem& current();
-    static void setCurrent(std::unique_ptr<AudioSystem> system);
-
     // The clip at a resource path without extension ("Audio/button"), from a .wav file or
     // else an .ogg one under the resources folder. Null when there is none or it is not audio,
     // with one log line; each path is looked up once.

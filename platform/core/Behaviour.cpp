@@ -1,5 +1,6 @@
 #include "platform/core/Behaviour.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
@@ -42,7 +43,7 @@ void Behaviour::setEnabled(bool on) {
         return;
     enabledFlag = on;
     if (hasOwner() && gameObject().isLive() && !isRemoved())
-        World::current().refresh(gameObject());
+        service<World>().refresh(gameObject());
 }
 
 void Behaviour::adopt(OwnedTask& task, TaskLifetime lifetime) {

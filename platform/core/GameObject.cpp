@@ -1,5 +1,6 @@
 #include "platform/core/GameObject.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -16,7 +17,7 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::create(std::string name, GameObject* parent) {
-    return World::current().createObject(std::move(name), parent);
+    return service<World>().createObject(std::move(name), parent);
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -31,7 +32,7 @@ void GameObject::setActive(bool on) {
         return;
     activeFlag = on;
     if (isLive())
-        World::current().refresh(*this);
+        service<World>().refresh(*this);
 }
 
 GameObject& GameObject::root() {
@@ -76,7 +77,7 @@ GameObject& GameObject::adoptChild(std::unique_ptr<GameObject> child) {
     c.ownerScene = nullptr;
     childList.push_back(std::move(child));
     if (isLive())
-        World::current().refresh(c);
+        service<World>().refresh(c);
     return c;
 }
 
@@ -85,7 +86,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c) {
     raw->owner = this;
     componentList.push_back(std::move(c));
     if (isLive() && activeInHierarchy()) {
-        World& w = World::current();
+        World& w = service<World>();
         if (!w.buildingScene)
             if (auto* b = dynamic_cast<Behaviour*>(raw))
                 w.refreshBehaviour(*b, true);
@@ -101,7 +102,7 @@ void GameObject::removeComponent(Component& c) {
         std::erase_if(componentList, [&](const auto& p) { return p.get() == &c; });
         return;
     }
-    World& w = World::current();
+    World& w = service<World>();
     c.removed = true;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         if (b->enabledState)
@@ -114,7 +115,7 @@ void GameObject::removeComponent(Component& c) {
 void GameObject::keepAcrossScenes() {
     GameObject& r = root();
     r.keepFlag = true;
-    World* w = World::currentOrNull();
+    World* w = findService<World>();
     if (!w || r.ownerScene != w->active.get())
         return;
     auto& roots = w->active->roots;
@@ -137,7 +138,7 @@ void GameObject::setParentObject(GameObject* newParent, bool keepWorldPose) {
             return;
         }
     }
-    World* w = World::currentOrNull();
+    World* w = findService<World>();
     Scene* oldScene = scene();
     std::vector<std::unique_ptr<GameObject>>* container = nullptr;
     if (parentObj)

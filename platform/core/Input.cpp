@@ -1,22 +1,13 @@
 #include "platform/core/Input.h"
 
+#include "platform/core/Context.h"
+
 namespace gs {
 
 namespace {
 
-struct State {
-    std::vector<PointerEvent> pending, current;
-    std::vector<std::string> pendingClicks, currentClicks;
-    bool backPending = false, backNow = false;
-    Vec2 position;
-    bool held = false;
-    bool dispatching = false;
-    Vec2 dispatchPosition;
-};
-
-State& state() {
-    static State s;
-    return s;
+InputState& state() {
+    return service<InputState>();
 }
 
 }  // namespace
@@ -32,7 +23,7 @@ void Input::pressBackKey() {
 }
 
 void Input::beginFrame() {
-    State& s = state();
+    InputState& s = state();
     s.current.clear();
     s.current.swap(s.pending);
     s.currentClicks.clear();
@@ -55,7 +46,7 @@ const std::vector<std::string>& Input::clicks() {
     return state().currentClicks;
 }
 Vec3 Input::pointerPosition() {
-    const State& s = state();
+    const InputState& s = state();
     Vec2 p = s.dispatching ? s.dispatchPosition : s.position;
     return {p.x, p.y, 0};
 }
@@ -73,10 +64,6 @@ bool Input::pointerHeld() {
 }
 bool Input::backKeyDown() {
     return state().backNow;
-}
-
-void Input::reset() {
-    state() = State{};
 }
 
 }  // namespace gs

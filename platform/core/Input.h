@@ -2,7 +2,7 @@
 
 // What the player did this frame, as the platform reported it: one pointer (mouse or finger),
 // the back key, and scripted clicks. The host fills it before the input phase; the UI event
-// system drains the pointer events in that phase.
+// system drains the pointer events in that phase. It belongs to the running engine.
 
 #include "platform/core/Math.h"
 
@@ -15,6 +15,18 @@ struct PointerEvent {
     enum class Kind { Down, Drag, Up };
     Kind kind;
     Vec2 position;  // pixels from the lower-left corner
+};
+
+// What the player did, kept by the running engine (one per run, so nothing of one run's
+// input reaches the next); read and fed through Input.
+struct InputState {
+    std::vector<PointerEvent> pending, current;
+    std::vector<std::string> pendingClicks, currentClicks;
+    bool backPending = false, backNow = false;
+    Vec2 position;
+    bool held = false;
+    bool dispatching = false;
+    Vec2 dispatchPosition;
 };
 
 class Input {
@@ -38,9 +50,6 @@ public:
     static void endDispatch();
     static bool pointerHeld();
     static bool backKeyDown();
-
-    // Clears everything (between tests, or when a new engine starts).
-    static void reset();
 };
 
 }  // namespace gs

@@ -9,8 +9,6 @@ namespace gs {
 
 namespace {
 
-World* currentWorld = nullptr;
-
 using RefMap = std::vector<std::pair<Handle, Object*>>;
 
 Object* lookUp(const RefMap& map, Handle h) {
@@ -64,11 +62,7 @@ nlohmann::json vecJson(Vec3 v) {
 
 }  // namespace
 
-World::World() : active(std::make_unique<Scene>("")) {
-    if (currentWorld)
-        log::warn("a second world replaces the running one");
-    currentWorld = this;
-}
+World::World() : active(std::make_unique<Scene>("")) {}
 
 World::~World() {
     // Everything gets its onDisable and onDestroy, as at the end of a game.
@@ -76,15 +70,6 @@ World::~World() {
         destroyAllRoots(*s);
     removedComponents.clear();
     templates.clear();
-    if (currentWorld == this)
-        currentWorld = nullptr;
-}
-
-World& World::current() {
-    return *currentWorld;
-}
-World* World::currentOrNull() {
-    return currentWorld;
 }
 
 GameObject* World::createObject(std::string name, GameObject* parent) {

@@ -5,6 +5,7 @@
 // physics steps, pending starts, updates, late updates, end of frame.
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Context.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -23,9 +24,6 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world of the running game; one exists at a time.
-    static World& current();
-    static World* currentOrNull();
 
     Scene& activeScene() { return *active; }
     Scene& keptScene() { return kept; }
@@ -144,16 +142,16 @@ private:
     bool buildingScene = false;
 };
 
-// Shorthands for the running world.
+// Shorthands for the running engine's world.
 inline GameObject* instantiate(const Template& t, Vec3 position, Quat rotation,
                                Transform* parent = nullptr) {
-    return World::current().instantiate(t, position, rotation, parent);
+    return service<World>().instantiate(t, position, rotation, parent);
 }
 inline void destroy(GameObject& obj, float delay = 0) {
-    World::current().destroy(obj, delay);
+    service<World>().destroy(obj, delay);
 }
 inline void destroy(Component& c, float delay = 0) {
-    World::current().destroy(c, delay);
+    service<World>().destroy(c, delay);
 }
 
 }  // namespace gs

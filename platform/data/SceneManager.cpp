@@ -1,5 +1,6 @@
 #include "platform/data/SceneManager.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
@@ -66,7 +67,7 @@ bool SceneManager::loadScene(std::string_view name) {
         return false;
     }
     std::string path = "scenes/" + std::string(name);
-    World::current().requestSceneLoad(std::string(name),
+    service<World>().requestSceneLoad(std::string(name),
                                       [path](World& w) { SceneLoader::loadInto(w, path); });
     return true;
 }
@@ -76,11 +77,11 @@ bool SceneManager::reloadActiveScene() {
 }
 
 const std::string& SceneManager::activeSceneName() {
-    return World::current().activeScene().name();
+    return service<World>().activeScene().name();
 }
 
 Event<const std::string&>& SceneManager::sceneLoaded() {
-    return World::current().sceneLoaded;
+    return service<World>().sceneLoaded;
 }
 
 }  // namespace gs

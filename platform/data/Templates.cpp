@@ -1,5 +1,6 @@
 #include "platform/data/Templates.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
@@ -56,7 +57,7 @@ LoadResult<Template> Templates::tryLoad(std::string_view path) {
         return LoadFailure{fileName + ": templates name each other in a loop: " + chain +
                            std::string(path)};
     }
-    World* world = World::currentOrNull();
+    World* world = findService<World>();
     if (!world)
         return LoadFailure{fileName + ": no world to keep the template in"};
 

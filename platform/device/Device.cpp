@@ -4,11 +4,6 @@ namespace gs {
 
 namespace {
 
-std::unique_ptr<Device>& installed() {
-    static std::unique_ptr<Device> device;
-    return device;
-}
-
 std::filesystem::path folderOf(const Device::Options& o) {
     return o.dataFolder.empty() ? Files::platformDataFolder() : o.dataFolder;
 }
@@ -24,17 +19,6 @@ Device::Device(Options o)
       remote(fileAccess, httpClient, RemoteSettings::Options{.url = o.remoteSettingsUrl}),
       analyticsService(fileAccess) {
     remote.start();
-}
-
-Device& Device::current() {
-    auto& device = installed();
-    if (!device)
-        device = std::make_unique<Device>(Options{});
-    return *device;
-}
-
-void Device::setCurrent(std::unique_ptr<Device> device) {
-    installed() = std::move(device);
 }
 
 void Device::update() {

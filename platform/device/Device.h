@@ -2,7 +2,7 @@
 
 // The device facilities of one run, built around one data folder: settings store, files, HTTP,
 // device facts, URL opening, remote settings, analytics and notifications. The host makes one
-// from its options and installs it; game services reach it through `Device::current()`.
+// from its options and hands it to the engine; game services reach it as the engine's service.
 
 #include "platform/device/Analytics.h"
 #include "platform/device/DeviceFacts.h"
@@ -37,10 +37,6 @@ public:
     explicit Device(Options options);
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
-
-    // The installed device; one with default options is made on first use if none was.
-    static Device& current();
-    static void setCurrent(std::unique_ptr<Device> device);
 
     const std::filesystem::path& dataFolder() const { return fileAccess.root(); }
     Files& files() { return fileAccess; }

@@ -1,5 +1,6 @@
 #include "platform/physics/Collider.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletProxies.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -12,7 +13,7 @@ Collider::Collider(const Collider& o) : Behaviour(o), isTrigger(o.isTrigger), ce
 
 Collider::~Collider() {
     if (proxy)
-        if (PhysicsWorld* w = PhysicsWorld::current())
+        if (PhysicsWorld* w = findService<PhysicsWorld>())
             w->remove(*this);
 }
 
@@ -30,12 +31,12 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::onEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::current())
+    if (PhysicsWorld* w = findService<PhysicsWorld>())
         w->add(*this);
 }
 
 void Collider::onDisable() {
-    if (PhysicsWorld* w = PhysicsWorld::current())
+    if (PhysicsWorld* w = findService<PhysicsWorld>())
         w->remove(*this);
 }
 

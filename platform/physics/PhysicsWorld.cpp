@@ -27,7 +27,7 @@ using Mode = ColliderProxy::Mode;
 
 namespace {
 
-PhysicsWorld* running = nullptr;
+int liveWorlds = 0;
 
 // Shapes never shrink below this, so a collider scaled to zero (an object growing into view)
 // stays a valid, if tiny, shape.
@@ -804,10 +804,8 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()), previous(running) {
-    if (running)
-        log::warn("a second physics world replaces the running one");
-    running = this;
+PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) {
+    ++liveWorlds;
     gCompoundChildShapePairCallback = &shapePairFilter;
     gCompoundCompoundChildShapePairCallback = &shapePairFilter;
 }
@@ -827,16 +825,11 @@ PhysicsWorld::~PhysicsWorld() {
         c->proxy.reset();
     for (ConstantForce* f : m.forces)
         f->registered = false;
-    if (running == this)
-        running = previous;
-    if (!running) {
+    // Bullet's pair filters are process-wide; they stay while any world still steps.
+    if (--liveWorlds == 0) {
         gCompoundChildShapePairCallback = nullptr;
         gCompoundCompoundChildShapePairCallback = nullptr;
     }
-}
-
-PhysicsWorld* PhysicsWorld::current() {
-    return running;
 }
 
 void PhysicsWorld::step(float dt) {

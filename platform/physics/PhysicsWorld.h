@@ -45,9 +45,6 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // The running world (the latest one built that still exists), or null.
-    static PhysicsWorld* current();
-
     // One physics step of `dt` seconds (the engine's fixed step).
     void step(float dt);
 
@@ -80,7 +77,6 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> impl;
-    PhysicsWorld* previous = nullptr;
 };
 
 }  // namespace gs

@@ -1,5 +1,6 @@
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BulletProxies.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -21,7 +22,7 @@ Rigidbody::Rigidbody(const Rigidbody& o)
 
 Rigidbody::~Rigidbody() {
     if (proxy)
-        if (PhysicsWorld* w = PhysicsWorld::current())
+        if (PhysicsWorld* w = findService<PhysicsWorld>())
             w->remove(*this);
 }
 
@@ -76,12 +77,12 @@ void Rigidbody::addExplosionForce(float force, Vec3 center, float radius) {
 }
 
 void Rigidbody::onEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::current())
+    if (PhysicsWorld* w = findService<PhysicsWorld>())
         w->add(*this);
 }
 
 void Rigidbody::onDisable() {
-    if (PhysicsWorld* w = PhysicsWorld::current())
+    if (PhysicsWorld* w = findService<PhysicsWorld>())
         w->remove(*this);
 }
 

@@ -1,33 +1,31 @@
 #include "platform/render/Screen.h"
 
+#include "platform/core/Context.h"
+
 #include <algorithm>
 
 namespace gs {
 
-namespace {
-int screenWidth = 1280;
-int screenHeight = 720;
-float reportedDpi = 0;
-}  // namespace
-
 int Screen::width() {
-    return screenWidth;
+    return service<ScreenState>().width;
 }
 int Screen::height() {
-    return screenHeight;
+    return service<ScreenState>().height;
 }
 float Screen::dpi() {
-    return reportedDpi > 0 ? reportedDpi : kFallbackDpi;
+    const float reported = service<ScreenState>().reportedDpi;
+    return reported > 0 ? reported : kFallbackDpi;
 }
 
 void Screen::setSize(int w, int h) {
     // A zero-sized window (minimised) must not turn projections into divisions by zero.
-    screenWidth = std::max(w, 1);
-    screenHeight = std::max(h, 1);
+    ScreenState& s = service<ScreenState>();
+    s.width = std::max(w, 1);
+    s.height = std::max(h, 1);
 }
 
 void Screen::setDpi(float reported) {
-    reportedDpi = reported;
+    service<ScreenState>().reportedDpi = reported;
 }
 
 }  // namespace gs

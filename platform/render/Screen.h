@@ -1,9 +1,14 @@
 #pragma once
 
-// The size and density of the display the game draws on. The host sets them from the window
-// or the command line; game code only reads them.
+// The size and density of the display the game draws on, kept by the running engine. The host
+// sets them from the window or the command line; game code only reads them.
 
 namespace gs {
+
+struct ScreenState {
+    int width = 1280, height = 720;
+    float reportedDpi = 0;  // 0 or less: unknown
+};
 
 class Screen {
 public:

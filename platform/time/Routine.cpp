@@ -1,5 +1,6 @@
 #include "platform/time/Routine.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/time/RoutineScheduler.h"
 
@@ -7,12 +8,15 @@
 
 namespace gs {
 
+// Handles and owners can outlive the run; with the engine gone no routine runs any more.
 bool RoutineHandle::isRunning() const {
-    return RoutineScheduler::current().isRunning(*this);
+    RoutineScheduler* routines = findService<RoutineScheduler>();
+    return routines && routines->isRunning(*this);
 }
 
 void RoutineHandle::stop() {
-    RoutineScheduler::current().stop(*this);
+    if (RoutineScheduler* routines = findService<RoutineScheduler>())
+        routines->stop(*this);
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
@@ -42,15 +46,17 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 RoutineHandle startRoutine(Behaviour& owner, Routine routine) {
-    return RoutineScheduler::current().start(owner, std::move(routine));
+    return service<RoutineScheduler>().start(owner, std::move(routine));
 }
 
 void stopRoutine(Behaviour& owner, RoutineHandle handle) {
-    RoutineScheduler::current().stop(owner, handle);
+    if (RoutineScheduler* routines = findService<RoutineScheduler>())
+        routines->stop(owner, handle);
 }
 
 void stopAllRoutines(Behaviour& owner) {
-    RoutineScheduler::current().stopAll(owner);
+    if (RoutineScheduler* routines = findService<RoutineScheduler>())
+        routines->stopAll(owner);
 }
 
 }  // namespace gs

@@ -9,18 +9,6 @@ namespace gs {
 
 namespace {
 
-RoutineScheduler* running = nullptr;
-
-// Serials are unique across schedulers, so a handle kept from an earlier engine never names a
-// routine of the current one.
-uint32_t nextSerial = 0;
-
-uint32_t newSerial() {
-    if (++nextSerial == 0)
-        ++nextSerial;
-    return nextSerial;
-}
-
 bool canRunRoutines(const Behaviour& b) {
     return b.hasOwner() && !b.isRemoved() && b.enabled() && b.gameObject().isLive() &&
            b.gameObject().activeInHierarchy();
@@ -36,28 +24,10 @@ void RoutineWait::await_suspend(Routine::Frame frame) const {
     frame.promise().link.scheduler->suspend(frame, timeline, duration);
 }
 
-RoutineScheduler::RoutineScheduler() : previous(running) {
-    running = this;
-}
+RoutineScheduler::RoutineScheduler() = default;
 
 RoutineScheduler::~RoutineScheduler() {
-    if (running == this)
-        running = previous;
-    for (uint32_t i = 1; i < slots.size(); ++i)
-        if (slots[i].serial != 0)
-            release(i);
-}
-
-RoutineScheduler& RoutineScheduler::current() {
-    if (running)
-        return *running;
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        log::warn("routines started outside a running engine never resume");
-    }
-    static RoutineScheduler idle{IdleTag{}};
-    return idle;
+    slots.forEachLive([this](uint32_t i, Slot&) { release(i); });
 }
 
 RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine) {
@@ -68,40 +38,30 @@ RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine) {
                    owner.hasOwner() ? owner.gameObject().name() : std::string());
         return {};
     }
-    uint32_t index;
-    if (!freeSlots.empty()) {
-        index = freeSlots.back();
-        freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots.size());
-        slots.emplace_back();
-    }
-    Slot& s = slots[index];
+    const auto id = slots.acquire();
+    const uint32_t index = id.index;
+    Slot& s = slots.at(index);
     s = Slot{};
     s.frame = routine.frame;
     routine.frame = nullptr;
     s.owner = owner.handle();
-    s.serial = newSerial();
     Routine::OwnerLink& link = s.frame.promise().link;
     link.scheduler = this;
     link.index = index;
-    link.serial = s.serial;
+    link.serial = id.serial;
     owner.adopt(link, TaskLifetime::UntilDeactivated);
-    RoutineHandle handle(index, s.serial);
+    RoutineHandle handle(index, id.serial);
     order.push_back(handle);
     resume(index);
     return handle;
 }
 
 RoutineScheduler::Slot* RoutineScheduler::find(RoutineHandle h) {
-    if (h.serial == 0 || h.index >= slots.size())
-        return nullptr;
-    Slot& s = slots[h.index];
-    return s.serial == h.serial ? &s : nullptr;
+    return slots.find(h.index, h.serial);
 }
 
 const RoutineScheduler::Slot* RoutineScheduler::find(RoutineHandle h) const {
-    return const_cast<RoutineScheduler*>(this)->find(h);
+    return slots.find(h.index, h.serial);
 }
 
 bool RoutineScheduler::isRunning(RoutineHandle h) const {
@@ -122,31 +82,31 @@ void RoutineScheduler::stop(Behaviour& owner, RoutineHandle h) {
 
 void RoutineScheduler::stopAll(Behaviour& owner) {
     Handle h = owner.handle();
-    for (uint32_t i = 1; i < slots.size(); ++i)
-        if (slots[i].serial != 0 && slots[i].owner == h)
+    slots.forEachLive([&](uint32_t i, Slot& s) {
+        if (s.owner == h)
             requestStop(i);
+    });
 }
 
 void RoutineScheduler::suspend(Routine::Frame frame, Timeline timeline, double duration) {
-    Slot& s = slots[frame.promise().link.index];
+    Slot& s = slots.at(frame.promise().link.index);
     s.timeline = timeline;
     s.due = timelineNow(timeline) + std::max(0.0, duration);
-    s.suspendedInFrame = Clock::current().frameCount();
+    s.suspendedInFrame = Time::frameCount();
 }
 
 void RoutineScheduler::resume(uint32_t index) {
-    Routine::Frame frame = slots[index].frame;
-    slots[index].running = true;
+    Routine::Frame frame = slots.at(index).frame;
+    slots.at(index).running = true;
     frame.resume();
-    // The body may have started routines, which can move the slots.
-    Slot& s = slots[index];
+    Slot& s = slots.at(index);
     s.running = false;
     if (frame.done() || s.stopRequested)
         release(index);
 }
 
 void RoutineScheduler::requestStop(uint32_t index) {
-    Slot& s = slots[index];
+    Slot& s = slots.at(index);
     if (s.running)
         s.stopRequested = true;
     else
@@ -154,10 +114,10 @@ void RoutineScheduler::requestStop(uint32_t index) {
 }
 
 void RoutineScheduler::release(uint32_t index) {
-    Routine::Frame frame = slots[index].frame;
+    Routine::Frame frame = slots.at(index).frame;
     frame.promise().link.unlink();
-    slots[index] = Slot{};
-    freeSlots.push_back(index);
+    slots.at(index) = Slot{};
+    slots.release(index);
     // Last, with the slot already free: the frame's locals may stop other routines as they go.
     frame.destroy();
 }
@@ -166,7 +126,7 @@ void RoutineScheduler::resumeDue() {
     if (resuming)
         return;
     resuming = true;
-    const int64_t frameNow = Clock::current().frameCount();
+    const int64_t frameNow = Time::frameCount();
     const double gameNow = Time::time();
     const double realNow = Time::unscaledTime();
     // Routines started by the ones resumed here suspend in this frame, so walking only the

@@ -4,6 +4,7 @@
 // builds one and calls `resumeDue` after the frame's updates (frame step 5).
 
 #include "platform/core/Object.h"
+#include "platform/core/SlotTable.h"
 #include "platform/time/Routine.h"
 
 #include <cstdint>
@@ -18,9 +19,6 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    // The engine's scheduler; outside a running engine, an idle one that never resumes.
-    static RoutineScheduler& current();
-
     // Resumes every routine whose wait is over and which did not suspend in this frame.
     void resumeDue();
 
@@ -31,17 +29,12 @@ public:
     bool isRunning(RoutineHandle handle) const;
 
 private:
-    struct IdleTag {};
-    // The service seen when no engine runs; it never becomes the running one.
-    explicit RoutineScheduler(IdleTag) {}
-
     friend struct RoutineWait;
     friend class Routine::OwnerLink;
 
     struct Slot {
         Routine::Frame frame;
         Handle owner;
-        uint32_t serial = 0;  // 0: free
         Timeline timeline = Timeline::Game;
         double due = 0;
         int64_t suspendedInFrame = 0;
@@ -58,12 +51,10 @@ private:
     void requestStop(uint32_t index);
     void release(uint32_t index);
 
-    std::vector<Slot> slots{Slot{}};  // slot 0 stays free: it is the null handle
-    std::vector<uint32_t> freeSlots;
+    SlotTable<Slot> slots;
     // Started routines in start order, so routines due in the same frame resume in that order.
     std::vector<RoutineHandle> order;
     bool resuming = false;
-    RoutineScheduler* previous = nullptr;
 };
 
 }  // namespace gs

@@ -7,28 +7,6 @@
 
 namespace gs {
 
-namespace {
-Clock* running = nullptr;
-}
-
-Clock::Clock() : previous(running) {
-    running = this;
-}
-Clock::Clock(IdleTag) {}
-Clock::~Clock() {
-    if (running == this)
-        running = previous;
-}
-
-Clock& Clock::current() {
-    // Code that reads the time outside a running engine (tools, plain unit tests) sees a
-    // clock standing at zero rather than crashing.
-    if (running)
-        return *running;
-    static Clock idle{IdleTag{}};
-    return idle;
-}
-
 int Clock::beginFrame(double realSeconds) {
     realSeconds = std::max(0.0, realSeconds);
     realtime += realSeconds;

@@ -1,7 +1,10 @@
 #pragma once
 
-// The game's clocks. The host advances them once per frame; game code reads them through the
-// static accessors. Scaled game time stops at time scale 0, unscaled and real time do not.
+// The game's clocks. The engine owns one and advances it once per frame; game code reads it
+// through the static accessors. Scaled game time stops at time scale 0, unscaled and real time
+// do not.
+
+#include "platform/core/Context.h"
 
 #include <cstdint>
 
@@ -14,12 +17,9 @@ public:
     // not make the game leap or run a burst of physics steps.
     static constexpr double kMaxDeltaTime = 1.0 / 3.0;
 
-    Clock();
-    ~Clock();
+    Clock() = default;
     Clock(const Clock&) = delete;
     Clock& operator=(const Clock&) = delete;
-
-    static Clock& current();
 
     // Starts a frame that took `realSeconds` of real time since the previous one; returns
     // how many physics steps the accumulated scaled time now owes.
@@ -42,10 +42,6 @@ public:
     void setTargetFrameRate(int fps) { targetFps = fps; }
 
 private:
-    struct IdleTag {};
-    // The clock seen when no engine runs; it never becomes the running one.
-    explicit Clock(IdleTag);
-
     double gameTime = 0, gameDelta = 0;
     double unscaled = 0, unscaledDelta = 0;
     double realtime = 0;
@@ -54,22 +50,21 @@ private:
     float scale = 1;
     int64_t frames = 0;
     int targetFps = -1;
-    Clock* previous = nullptr;
 };
 
-// Game code's view of the running clock.
+// Game code's view of the running engine's clock.
 struct Time {
-    static double time() { return Clock::current().time(); }
-    static double deltaTime() { return Clock::current().deltaTime(); }
-    static double unscaledTime() { return Clock::current().unscaledTime(); }
-    static double unscaledDeltaTime() { return Clock::current().unscaledDeltaTime(); }
-    static double realtimeSinceStartup() { return Clock::current().realtimeSinceStartup(); }
+    static double time() { return service<Clock>().time(); }
+    static double deltaTime() { return service<Clock>().deltaTime(); }
+    static double unscaledTime() { return service<Clock>().unscaledTime(); }
+    static double unscaledDeltaTime() { return service<Clock>().unscaledDeltaTime(); }
+    static double realtimeSinceStartup() { return service<Clock>().realtimeSinceStartup(); }
     static double fixedDeltaTime() { return Clock::kFixedDeltaTime; }
-    static float timeScale() { return Clock::current().timeScale(); }
-    static void setTimeScale(float s) { Clock::current().setTimeScale(s); }
-    static int64_t frameCount() { return Clock::current().frameCount(); }
-    static int targetFrameRate() { return Clock::current().targetFrameRate(); }
-    static void setTargetFrameRate(int fps) { Clock::current().setTargetFrameRate(fps); }
+    static float timeScale() { return service<Clock>().timeScale(); }
+    static void setTimeScale(float s) { service<Clock>().setTimeScale(s); }
+    static int64_t frameCount() { return service<Clock>().frameCount(); }
+    static int targetFrameRate() { return service<Clock>().targetFrameRate(); }
+    static void setTargetFrameRate(int fps) { service<Clock>().setTargetFrameRate(fps); }
 };
 
 }  // namespace gs

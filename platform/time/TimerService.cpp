@@ -1,53 +1,17 @@
 #include "platform/time/TimerService.h"
 
-#include "platform/core/Log.h"
-
 #include <algorithm>
 
 namespace gs {
-
-namespace {
-
-TimerService* running = nullptr;
-
-// Unique across services, so a handle kept from an earlier engine never names a timer of the
-// current one.
-uint32_t nextSerial = 0;
-
-uint32_t newSerial() {
-    if (++nextSerial == 0)
-        ++nextSerial;
-    return nextSerial;
-}
-
-}  // namespace
 
 void TimerService::Record::ownerStopped(StopReason) {
     service->release(*this);
 }
 
-TimerService::TimerService() : previous(running) {
-    running = this;
-}
+TimerService::TimerService() = default;
 
 TimerService::~TimerService() {
-    if (running == this)
-        running = previous;
-    for (auto& r : slots)
-        if (r->serial != 0)
-            release(*r);
-}
-
-TimerService& TimerService::current() {
-    if (running)
-        return *running;
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        log::warn("timers started outside a running engine never fire");
-    }
-    static TimerService idle{IdleTag{}};
-    return idle;
+    slots.forEachLive([this](uint32_t, Record& r) { release(r); });
 }
 
 TimerHandle TimerService::start(Behaviour& owner, double seconds, std::function<void()> onDone,
@@ -56,32 +20,21 @@ TimerHandle TimerService::start(Behaviour& owner, double seconds, std::function<
     // frame; a timer taken now would fire for nobody.
     if (owner.isRemoved() || !onDone)
         return {};
-    uint32_t index;
-    if (!freeSlots.empty()) {
-        index = freeSlots.back();
-        freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots.size());
-        slots.push_back(std::make_unique<Record>());
-    }
-    Record& r = *slots[index];
+    const auto id = slots.acquire();
+    Record& r = slots.at(id.index);
     r.service = this;
-    r.index = index;
-    r.serial = newSerial();
+    r.index = id.index;
     r.timeline = timeline;
     r.due = timelineNow(timeline) + std::max(0.0, seconds);
     r.onDone = std::move(onDone);
     owner.adopt(r, TaskLifetime::UntilDestroyed);
-    TimerHandle handle(index, r.serial);
+    TimerHandle handle(id.index, id.serial);
     order.push_back(handle);
     return handle;
 }
 
 TimerService::Record* TimerService::find(TimerHandle h) const {
-    if (h.serial == 0 || h.index >= slots.size())
-        return nullptr;
-    Record* r = slots[h.index].get();
-    return r->serial == h.serial ? r : nullptr;
+    return slots.find(h.index, h.serial);
 }
 
 bool TimerService::isPending(TimerHandle h) const {
@@ -95,10 +48,9 @@ void TimerService::cancel(TimerHandle h) {
 
 std::function<void()> TimerService::release(Record& r) {
     r.unlink();
-    r.serial = 0;
     std::function<void()> fn = std::move(r.onDone);
     r.onDone = nullptr;
-    freeSlots.push_back(r.index);
+    slots.release(r.index);
     return fn;
 }
 

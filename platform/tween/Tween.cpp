@@ -1,5 +1,6 @@
 #include "platform/tween/Tween.h"
 
+#include "platform/core/Context.h"
 #include "platform/tween/TweenRecord.h"
 #include "platform/tween/TweenService.h"
 
@@ -92,42 +93,42 @@ Tween tweenValue(Behaviour& owner, float from, float to, float duration,
     r->fromValue = from;
     r->toValue = to;
     r->valueFn = std::move(onValue);
-    return TweenService::current().start(std::move(r)).setOwner(owner);
+    return service<TweenService>().start(std::move(r)).setOwner(owner);
 }
 
 Tween tweenScale(Transform& target, Vec3 to, float duration) {
     auto r = makeTransformRecord(TweenRecord::Kind::Scale, target, duration);
     r->fromVec = target.localScale();
     r->toVec = to;
-    return TweenService::current().start(std::move(r));
+    return service<TweenService>().start(std::move(r));
 }
 
 Tween tweenMove(Transform& target, Vec3 to, float duration) {
     auto r = makeTransformRecord(TweenRecord::Kind::Move, target, duration);
     r->fromVec = target.position();
     r->toVec = to;
-    return TweenService::current().start(std::move(r));
+    return service<TweenService>().start(std::move(r));
 }
 
 Tween tweenHeight(Transform& target, float y, float duration) {
     auto r = makeTransformRecord(TweenRecord::Kind::Height, target, duration);
     r->fromValue = target.position().y;
     r->toValue = y;
-    return TweenService::current().start(std::move(r));
+    return service<TweenService>().start(std::move(r));
 }
 
 Tween tweenLocalMove(Transform& target, Vec3 to, float duration) {
     auto r = makeTransformRecord(TweenRecord::Kind::LocalMove, target, duration);
     r->fromVec = target.localPosition();
     r->toVec = to;
-    return TweenService::current().start(std::move(r));
+    return service<TweenService>().start(std::move(r));
 }
 
 Tween tweenLocalRotation(Transform& target, Vec3 eulerDegrees, float duration) {
     auto r = makeTransformRecord(TweenRecord::Kind::LocalRotation, target, duration);
     r->fromRot = target.localRotation();
     r->toRot = Quat::euler(eulerDegrees);
-    return TweenService::current().start(std::move(r));
+    return service<TweenService>().start(std::move(r));
 }
 
 Tween tweenLookAt(Transform& target, Vec3 worldPoint, float duration, Vec3 upHint) {
@@ -136,7 +137,7 @@ Tween tweenLookAt(Transform& target, Vec3 worldPoint, float duration, Vec3 upHin
     Vec3 dir = worldPoint - target.position();
     // Standing on the point leaves no direction to face: the tween holds the rotation.
     r->toRot = dir.sqrLength() < 1e-12f ? r->fromRot : Quat::lookRotation(dir, upHint);
-    return TweenService::current().start(std::move(r));
+    return service<TweenService>().start(std::move(r));
 }
 
 }  // namespace gs

@@ -1,40 +1,19 @@
 #include "platform/tween/TweenService.h"
 
-#include "platform/core/Log.h"
 #include "platform/tween/TweenRecord.h"
 
 #include <algorithm>
 
 namespace gs {
 
-namespace {
-TweenService* running = nullptr;
-}
-
-TweenService::TweenService() : previous(running) {
-    running = this;
-}
+TweenService::TweenService() = default;
 
 TweenService::~TweenService() {
-    if (running == this)
-        running = previous;
     // Handles may outlive the service; their tweens simply stop.
     for (auto& r : playing) {
         r->end(TweenRecord::State::Killed);
         r->releaseCallbacks();
     }
-}
-
-TweenService& TweenService::current() {
-    if (running)
-        return *running;
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        log::warn("tweens started outside a running engine never advance");
-    }
-    static TweenService idle{IdleTag{}};
-    return idle;
 }
 
 Tween TweenService::start(std::shared_ptr<TweenRecord> record) {

@@ -21,9 +21,6 @@ public:
     TweenService(const TweenService&) = delete;
     TweenService& operator=(const TweenService&) = delete;
 
-    // The engine's service; outside a running engine, an idle one that never advances.
-    static TweenService& current();
-
     // Moves every playing tween to the present, in start order. Tweens started by their
     // callbacks take their first step in the next frame.
     void advance();
@@ -32,13 +29,8 @@ public:
     Tween start(std::shared_ptr<TweenRecord> record);
 
 private:
-    struct IdleTag {};
-    // The service seen when no engine runs; it never becomes the running one.
-    explicit TweenService(IdleTag) {}
-
     std::vector<std::shared_ptr<TweenRecord>> playing;
     bool advancing = false;
-    TweenService* previous = nullptr;
 };
 
 }  // namespace gs

@@ -1,5 +1,6 @@
 #include "platform/ui/EventSystem.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/ui/Graphic.h"
@@ -10,8 +11,6 @@
 namespace gs {
 
 namespace {
-
-EventSystem* running = nullptr;
 
 template <class H>
 bool hasHandler(const GameObject& o) {
@@ -58,20 +57,10 @@ void send(GameObject* target, F&& call) {
 
 }  // namespace
 
-EventSystem::EventSystem(Engine& e) : engine(e), previous(running) {
-    running = this;
-    engine.addSystem(*this);
-}
+EventSystem::EventSystem(Engine& engine)
+    : joined(engine.addSystem(*this)), offered(engine.provide<EventSystem>(*this)) {}
 
-EventSystem::~EventSystem() {
-    engine.removeSystem(*this);
-    if (running == this)
-        running = previous;
-}
-
-EventSystem* EventSystem::current() {
-    return running;
-}
+EventSystem::~EventSystem() = default;
 
 void EventSystem::input() {
     for (const PointerEvent& e : Input::pointerEvents())
@@ -98,7 +87,7 @@ void EventSystem::process(const PointerEvent& e) {
 
 std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screenPoint) const {
     std::vector<RaycastResult> hits;
-    for (GraphicRaycaster* r : engine.world().findAll<GraphicRaycaster>())
+    for (GraphicRaycaster* r : service<World>().findAll<GraphicRaycaster>())
         r->raycast(screenPoint, hits);
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingLayer != b.sortingLayer)
@@ -165,7 +154,7 @@ void EventSystem::up(Vec2 position) {
 }
 
 bool EventSystem::click(std::string_view path) {
-    GameObject* target = engine.world().findByPath(path);
+    GameObject* target = service<World>().findByPath(path);
     if (!target || !target->activeInHierarchy()) {
         log::warn("ui click: no active object at '{}'", path);
         return false;

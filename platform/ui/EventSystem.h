@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/PointerEvents.h"
@@ -18,16 +18,14 @@ namespace gs {
 // when the up lands on the click handler the down found. Scripted clicks (`click PATH`) go
 // to the click handler at or above the named object.
 //
-// It joins the engine's frame when made and leaves it when destroyed; the host makes one
-// next to the engine.
+// It joins the engine's frame and becomes the run's event system when made, and leaves both
+// when destroyed; the host makes one with the engine.
 class EventSystem final : public FrameSystem {
 public:
     explicit EventSystem(Engine& engine);
     ~EventSystem() override;
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
-
-    static EventSystem* current();
 
     void input() override;
 
@@ -56,8 +54,8 @@ private:
     void drag(Vec2 position);
     void up(Vec2 position);
 
-    Engine& engine;
-    EventSystem* previous = nullptr;
+    FrameSystemToken joined;
+    ServiceToken offered;
     Press press;
 };
 

@@ -7,7 +7,7 @@
 #include "combat/CombatComponents.h"
 #include "combat/FireRaycastTarget.h"
 #include "combat/PlayerPlane.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/app/Host.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
@@ -26,7 +26,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiComponents.h"
 #include "tests/platform/device/TempFolder.h"
-#include "tests/support/RecordsTrace.h"
+#include "tests/support/GameHarness.h"
 #include "ui/GameUiComponents.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@
 
 namespace gs::test {
 
-class CombatTest : public ::testing::Test, protected RecordsTrace {
+class CombatTest : public ::testing::Test, protected GameHarness {
 protected:
     static constexpr double kFrame = 1.0 / 60;
     static constexpr Vec2 kCentre{400, 300};
@@ -51,24 +51,13 @@ protected:
     }
 
     void SetUp() override {
-        Screen::setSize(800, 600);
-        Screen::setDpi(160);
-        Device::Options options;
-        options.dataFolder = data.path();
-        Device::setCurrent(std::make_unique<Device>(std::move(options)));
-        AudioSystem::setCurrent(AudioSystem::open({.headless = true}));
         startRecordingTrace();
-        engine = std::make_unique<Engine>();
-        eventSystem = std::make_unique<EventSystem>(*engine);
+        startGame();
     }
 
     void TearDown() override {
-        eventSystem.reset();
-        engine.reset();
+        stopGame();
         stopRecordingTrace();
-        AudioSystem::setCurrent(nullptr);
-        Device::setCurrent(nullptr);
-        Screen::setSize(1280, 720);
     }
 
     World& world() { return engine->world(); }
@@ -119,9 +108,6 @@ protected:
     }
 
 
-    TempFolder data;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<EventSystem> eventSystem;
     PlayerPlane* plane = nullptr;
     FireRaycastTarget* zone = nullptr;
 };

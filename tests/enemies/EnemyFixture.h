@@ -10,7 +10,7 @@
 #include "combat/PlayerPlane.h"
 #include "enemies/EnemyComponents.h"
 #include "enemies/FlyEnemy.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/app/Host.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Trace.h"
@@ -24,7 +24,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/UiComponents.h"
 #include "tests/platform/device/TempFolder.h"
-#include "tests/support/RecordsTrace.h"
+#include "tests/support/GameHarness.h"
 #include "ui/GameUiComponents.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@
 
 namespace gs::test {
 
-class EnemyTest : public ::testing::Test, protected RecordsTrace {
+class EnemyTest : public ::testing::Test, protected GameHarness {
 protected:
     static constexpr double kFrame = 1.0 / 60;
 
@@ -49,23 +49,13 @@ protected:
     }
 
     void SetUp() override {
-        Screen::setSize(800, 600);
-        Screen::setDpi(160);
-        Templates::clearCache();
-        Device::Options options;
-        options.dataFolder = data.path();
-        Device::setCurrent(std::make_unique<Device>(std::move(options)));
-        AudioSystem::setCurrent(AudioSystem::open({.headless = true}));
         startRecordingTrace();
-        engine = std::make_unique<Engine>(Engine::Config{.seed = 7});
+        startGame({.seed = 7});
     }
 
     void TearDown() override {
-        engine.reset();
+        stopGame();
         stopRecordingTrace();
-        AudioSystem::setCurrent(nullptr);
-        Device::setCurrent(nullptr);
-        Screen::setSize(1280, 720);
     }
 
     World& world() { return engine->world(); }
@@ -132,8 +122,6 @@ protected:
     }
 
 
-    TempFolder data;
-    std::unique_ptr<Engine> engine;
     PlayerPlane* player = nullptr;
     // Names of the aircraft whose onDead fired, once per report.
     std::vector<std::string> deadReports;

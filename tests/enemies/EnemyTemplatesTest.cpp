@@ -1,4 +1,5 @@
 #include "EnemyFixture.h"
+#include "platform/core/Context.h"
 
 #include "combat/Bullet.h"
 #include "combat/TagLayers.h"
@@ -52,7 +53,7 @@ TEST_P(AircraftTemplateTest, CarriesItsKindAndAimTargetsTheSightAndBulletsCanFin
     runFor(0.4);
     auto zones = aircraft.getComponentsInChildren<FireRaycastTarget>();
     ASSERT_FALSE(zones.empty());
-    PhysicsWorld& physics = *PhysicsWorld::current();
+    PhysicsWorld& physics = service<PhysicsWorld>();
     for (FireRaycastTarget* zone : zones) {
         GameObject& z = zone->gameObject();
         SCOPED_TRACE(z.name());
@@ -122,7 +123,7 @@ TEST_F(AircraftTemplateTest, TheMissileTemplateCanBeSightedHitAndTouchesThePlaye
 
     GameObject& missile = *world().instantiate(t, {0, 50, 60}, Quat::identity());
     frames(2);
-    auto sight = PhysicsWorld::current()->raycast({0, 49.5f, 30}, Vec3::forward(), 100,
+    auto sight = service<PhysicsWorld>().raycast({0, 49.5f, 30}, Vec3::forward(), 100,
                                                   Layers::mask({TagLayers::layerRaycastEnemy}));
     ASSERT_TRUE(sight);
     EXPECT_EQ(sight->gameObject.get(), &missile);

@@ -17,15 +17,16 @@
 #include "levels/LevelComponents.h"
 #include "levels/Soldier.h"
 #include "levels/TapToStart.h"
-#include "platform/app/Engine.h"
 #include "platform/app/Host.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Context.h"
 #include "platform/core/Input.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
 #include "platform/data/SceneManager.h"
 #include "platform/data/Templates.h"
 #include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
 #include "platform/render/Screen.h"
@@ -35,7 +36,7 @@
 #include "services/PrefManager.h"
 #include "services/ServicesComponents.h"
 #include "tests/platform/device/TempFolder.h"
-#include "tests/support/RecordsTrace.h"
+#include "tests/support/GameHarness.h"
 #include "ui/DialogController.h"
 #include "ui/GameUiComponents.h"
 
@@ -49,7 +50,7 @@
 
 namespace gs::test {
 
-class LevelTest : public ::testing::Test, protected RecordsTrace {
+class LevelTest : public ::testing::Test, protected GameHarness {
 protected:
     static constexpr double kFrame = 1.0 / 60;
 
@@ -64,29 +65,15 @@ protected:
     }
 
     void SetUp() override {
-        Screen::setSize(800, 600);
-        Screen::setDpi(160);
-        Input::reset();
-        Templates::clearCache();
         BaseController::dontDestroyInstance = nullptr;
         TapToStart::start = false;
-        Device::Options options;
-        options.dataFolder = data.path();
-        Device::setCurrent(std::make_unique<Device>(std::move(options)));
-        AudioSystem::setCurrent(AudioSystem::open({.headless = true}));
         startRecordingTrace();
-        engine = std::make_unique<Engine>(Engine::Config{.seed = 3});
-        eventSystem = std::make_unique<EventSystem>(*engine);
+        startGame({.seed = 3});
     }
 
     void TearDown() override {
-        eventSystem.reset();
-        engine.reset();
+        stopGame();
         stopRecordingTrace();
-        AudioSystem::setCurrent(nullptr);
-        Device::setCurrent(nullptr);
-        Input::reset();
-        Screen::setSize(1280, 720);
     }
 
     World& world() { return engine->world(); }
@@ -131,7 +118,7 @@ protected:
     // an aim target, and a trigger on EnemyHit below it for the bullets and blasts.
     static FireRaycastTarget& addZone(GameObject& parent, Vec3 localPosition, float hp = 100,
                                       Vec3 size = {4, 4, 4}) {
-        World& w = World::current();
+        World& w = service<World>();
         GameObject* zone = w.createObject("Zone", &parent);
         zone->setLayer(Layers::nameToLayer(TagLayers::layerRaycastEnemy));
         zone->transform().setLocalPosition(localPosition);
@@ -183,9 +170,6 @@ protected:
         return out;
     }
 
-    TempFolder data;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<EventSystem> eventSystem;
 };
 
 }  // namespace gs::test

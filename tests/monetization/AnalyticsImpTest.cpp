@@ -1,4 +1,5 @@
 #include "monetization/AnalyticsImp.h"
+#include "platform/core/Context.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -18,10 +19,10 @@ using TextParameters = AnalyticsImp::TextParameters;
 
 class AnalyticsImpTest : public test::ServicesFixture {
 protected:
-    Analytics& analytics() { return Device::current().analytics(); }
+    Analytics& analytics() { return service<Device>().analytics(); }
 
     std::vector<json> fileLines() {
-        auto read = Device::current().files().readText(analytics().file());
+        auto read = service<Device>().files().readText(analytics().file());
         std::vector<json> lines;
         if (!read.text)
             return lines;
@@ -116,8 +117,8 @@ TEST(AnalyticsImpText, ParametersBecomeTextInTheirOrder) {
 }
 
 TEST_F(AnalyticsImpTest, CreationLogsVersionAndPackageAtErrorLevel) {
-    Device::current().facts().setAppVersion("1.4.2");
-    Device::current().facts().setPackageId("com.gunsight.test");
+    service<Device>().facts().setAppVersion("1.4.2");
+    service<Device>().facts().setPackageId("com.gunsight.test");
     log::Capture capture;
     GameObject* holder = engine->world().createObject("Analytics");
     holder->addComponent<AnalyticsImp>();

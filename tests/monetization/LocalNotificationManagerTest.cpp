@@ -1,4 +1,5 @@
 #include "monetization/LocalNotificationManager.h"
+#include "platform/core/Context.h"
 
 #include "monetization/MonetizationComponents.h"
 #include "platform/core/GameObject.h"
@@ -15,7 +16,7 @@ namespace {
 
 class LocalNotificationManagerTest : public test::ServicesFixture {
 protected:
-    int clears() { return Device::current().notifications().clearAllCount(); }
+    int clears() { return service<Device>().notifications().clearAllCount(); }
     LocalNotificationManager& create() {
         GameObject* holder = engine->world().createObject("Notifications");
         return *holder->addComponent<LocalNotificationManager>();
@@ -37,9 +38,7 @@ TEST_F(LocalNotificationManagerTest, StartAndFocusChangesFollowTheSetting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine.reset();
-        installDevice();
-        engine = std::make_unique<Engine>();
+        restartGame();
         // The data folder outlives the device, so each case sets or removes the key itself.
         if (c.stored)
             store().setInt(PrefKeys::notificationEnable.key, *c.stored);

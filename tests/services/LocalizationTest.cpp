@@ -1,3 +1,4 @@
+#include "platform/core/Context.h"
 #include "services/LocalizationManager.h"
 
 #include "platform/core/GameObject.h"
@@ -38,7 +39,7 @@ protected:
     }
 
     void setDeviceLanguage(std::string name) {
-        Device::current().facts().setSystemLanguage(std::move(name));
+        service<Device>().facts().setSystemLanguage(std::move(name));
     }
     bool languageStored() { return store().has(PrefKeys::localization.key); }
 

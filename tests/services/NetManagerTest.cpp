@@ -1,3 +1,4 @@
+#include "platform/core/Context.h"
 #include "services/NetManager.h"
 
 #include "platform/app/HostServices.h"
@@ -24,7 +25,6 @@ class NetManagerTest : public test::ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
-        engine->addSystem(deviceFrame);
         server.routes().Get("/config", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"levelOrder": ["Land"]})", "application/json");
         });
@@ -42,7 +42,6 @@ protected:
     }
     void TearDown() override {
         released = true;
-        engine->removeSystem(deviceFrame);
         ServicesFixture::TearDown();
     }
 
@@ -65,7 +64,6 @@ protected:
         return n;
     }
 
-    DeviceFrame deviceFrame;
     std::atomic<bool> released = false;
     std::atomic<bool> answered = false;
     test::LoopbackServer server;
@@ -131,7 +129,7 @@ TEST_F(NetManagerTest, AnswerAfterTheTimeOutIsDropped) {
     EXPECT_EQ(results, (std::vector<Result>{std::nullopt}));
     EXPECT_EQ(log.count("dvn 数据加载超时:url:" + server.url("/slow")), 1u);
     EXPECT_EQ(errorLines(log), 1u);
-    EXPECT_EQ(Device::current().http().pending(), 0u);
+    EXPECT_EQ(service<Device>().http().pending(), 0u);
 }
 
 TEST_F(NetManagerTest, TimeOutRunsOnRealTimeWhileTheGameIsStopped) {
@@ -151,7 +149,7 @@ TEST_F(NetManagerTest, LoadWithoutACallbackIsRefused) {
     for (int i = 0; i < 10; ++i)
         engine->frame(1.0);
     EXPECT_EQ(log.count("NetManager: a load without a finish callback is refused"), 1u);
-    EXPECT_EQ(Device::current().http().pending(), 0u);
+    EXPECT_EQ(service<Device>().http().pending(), 0u);
 }
 
 }  // namespace

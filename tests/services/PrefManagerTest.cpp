@@ -119,11 +119,11 @@ TEST_F(PrefManagerTest, ListenersReadTheNewValueAndEveryCallPublishesAgain) {
 TEST_F(PrefManagerTest, ValuesWrittenByOneProcessAreReadByTheNext) {
     ASSERT_EQ(PrefManager::getCurrentLevel(), 0);
     // No store connection may cross the fork: SQLite's locks belong to the process.
-    Device::setCurrent(nullptr);
+    stopGame();
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        installDevice();
+        restartGame();
         PrefManager::setCurrentLevel(12);
         PrefManager::setLocalization("Chinese");
         PrefManager::setVibrateEnable(false);
@@ -131,7 +131,7 @@ TEST_F(PrefManagerTest, ValuesWrittenByOneProcessAreReadByTheNext) {
         PrefManager::setBgMusiceEnable(false);
         PrefManager::setSoundEnable(false);
         bool wrote = store().persistent() && store().entries().size() == 6;
-        Device::setCurrent(nullptr);
+        stopGame();
         _exit(wrote ? 0 : 1);
     }
     int status = 0;
@@ -139,7 +139,7 @@ TEST_F(PrefManagerTest, ValuesWrittenByOneProcessAreReadByTheNext) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
 
-    installDevice();
+    restartGame();
     EXPECT_EQ(PrefManager::getCurrentLevel(), 12);
     EXPECT_EQ(PrefManager::getLocalizetion(), "Chinese");
     EXPECT_FALSE(PrefManager::isVibrateEnable());
@@ -148,7 +148,7 @@ TEST_F(PrefManagerTest, ValuesWrittenByOneProcessAreReadByTheNext) {
     EXPECT_FALSE(PrefManager::isSoundEnable());
 
     PrefManager::setSoundEnable(true);
-    installDevice();
+    restartGame();
     EXPECT_TRUE(PrefManager::isSoundEnable());
 }
 

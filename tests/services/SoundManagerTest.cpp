@@ -1,3 +1,4 @@
+#include "platform/core/Context.h"
 #include "services/SoundManager.h"
 
 #include "platform/core/GameObject.h"
@@ -20,7 +21,7 @@ using Sound = SoundManager::Sound;
 
 class SoundManagerTest : public test::ServicesFixture {
 protected:
-    AudioSystem& audio() { return AudioSystem::current(); }
+    AudioSystem& audio() { return service<AudioSystem>(); }
     AudioSource& music() { return *SoundManager::Instance().bgAudioSource(); }
     std::vector<std::string> musicOps() const {
         std::vector<std::string> ops;
@@ -277,13 +278,12 @@ TEST_F(SoundManagerTest, SceneDataCanPlaceTheManagerButNeverASecondOne) {
 
 TEST_F(SoundManagerTest, AManagerGoneWithItsWorldLeavesTheBusAndIsMadeAgain) {
     Ref<SoundManager> old = &SoundManager::Instance();
-    engine.reset();
+    restartGame();
     EXPECT_FALSE(old);
     // The bus must not reach into the manager that went with the world.
     PrefManager::setBgMusiceEnable(false);
     PrefManager::setSoundEnable(false);
 
-    engine = std::make_unique<Engine>();
     SoundManager& fresh = SoundManager::Instance();
     EXPECT_FALSE(fresh.isMusicOn());
     PrefManager::setBgMusiceEnable(true);

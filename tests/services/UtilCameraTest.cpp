@@ -1,6 +1,6 @@
 #include "services/Util.h"
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"

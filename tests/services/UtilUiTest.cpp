@@ -1,6 +1,6 @@
 #include "services/Util.h"
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

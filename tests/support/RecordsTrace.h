@@ -19,7 +19,8 @@ protected:
         events.clear();
         trace::setRecorder([this](std::string_view ev, nlohmann::json f) {
             f["ev"] = ev;
-            f["t"] = Time::time();
+            const Clock* clock = findService<Clock>();
+            f["t"] = clock ? clock->time() : 0.0;
             events.push_back(std::move(f));
         });
     }

@@ -4,7 +4,7 @@
 // resources/scenes/Splash.json), the game's dialog templates, and helpers that step frames and
 // read the stack.
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/app/Host.h"
 #include "platform/core/Input.h"
 #include "platform/data/Resources.h"

@@ -1,4 +1,4 @@
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "ui/CRotate.h"
 #include "ui/CRotate1.h"
 

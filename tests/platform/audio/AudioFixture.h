@@ -2,6 +2,8 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/core/Context.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Resources.h"
 #include "tests/platform/audio/SoundFiles.h"
@@ -14,8 +16,8 @@
 
 namespace gs::test {
 
-// A headless audio system over a resources folder of generated clips, installed as current,
-// with the trace events it records.
+// A headless audio system over a resources folder of generated clips, the sound of a running
+// engine, with the trace events it records.
 class AudioFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,8 +25,7 @@ protected:
         writeWav(resources() / "Audio" / "playerShoot.wav", 0.25);
         writeOgg(resources() / "Audio" / "bg_normal.ogg", 2.0);
         Resources::setRoot(resources());
-        AudioSystem::setCurrent(
-            std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>()));
+        useAudio(std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>()));
         trace::setRecorder([this](std::string_view ev, nlohmann::json f) {
             f["ev"] = ev;
             events.push_back(std::move(f));
@@ -32,14 +33,21 @@ protected:
     }
     void TearDown() override {
         trace::clearRecorder();
-        AudioSystem::setCurrent(nullptr);
+        engine.reset();
         Resources::setRoot({});
     }
 
+    // Starts the engine again around `system`.
+    void useAudio(std::unique_ptr<AudioSystem> system) {
+        engine.reset();
+        engine = std::make_unique<Engine>(Engine::Config{.audio = std::move(system)});
+    }
+
     std::filesystem::path resources() const { return folder.path() / "resources"; }
-    AudioSystem& audio() { return AudioSystem::current(); }
+    AudioSystem& audio() { return service<AudioSystem>(); }
 
     TempFolder folder;
+    std::unique_ptr<Engine> engine;
     std::vector<nlohmann::json> events;
 };
 

@@ -16,7 +16,7 @@ TEST_F(SdlAudioTest, MixerPlaysPausesAndStopsWhatTheSourcesAsk) {
     auto backend = SdlAudioBackend::open(error);
     ASSERT_TRUE(backend) << error;
     SdlAudioBackend* sdl = backend.get();
-    AudioSystem::setCurrent(std::make_unique<AudioSystem>(std::move(backend)));
+    useAudio(std::make_unique<AudioSystem>(std::move(backend)));
     EXPECT_EQ(audio().backend().name(), "sdl");
 
     auto music = audio().loadClip("Audio/bg_normal");

@@ -3,7 +3,7 @@
 // Test-only components covering every kind of field, and a fixture that points the resources
 // folder at tests/platform/data/fixtures/resources with those components registered.
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/data/ComponentRegistry.h"

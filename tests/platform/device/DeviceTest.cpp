@@ -1,4 +1,6 @@
+#include "platform/core/Context.h"
 #include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
 
 #include "tests/platform/device/TempFolder.h"
 
@@ -16,15 +18,14 @@ TEST(DeviceTest, EverythingLivesInTheGivenDataFolder) {
         Device::Options options;
         options.dataFolder = data;
         options.urlMode = UrlOpener::Mode::RecordOnly;
-        Device::setCurrent(std::make_unique<Device>(options));
-        Device& device = Device::current();
+        Engine engine(Engine::Config{.device = std::make_unique<Device>(options)});
+        Device& device = service<Device>();
         EXPECT_EQ(device.dataFolder(), data);
         EXPECT_EQ(device.store().file(), data / "prefs.db");
         device.store().setInt("current_level", 2);
         EXPECT_FALSE(device.remoteSettings().getBool("ads", true));
         device.analytics().initialize();
         device.analytics().progression(ProgressionStatus::Start, "Level3");
-        Device::setCurrent(nullptr);
     }
     EXPECT_TRUE(std::filesystem::exists(data / "prefs.db"));
     EXPECT_TRUE(std::filesystem::exists(data / "analytics.jsonl"));

@@ -354,10 +354,10 @@ TEST_F(ContactsTest, CallbacksMayRemoveCollidersAndDestroyBothObjects) {
     frames(3);
 }
 
-TEST(PhysicsTeardown, ObjectsMayOutliveASecondPhysicsWorld) {
-    // The engine's physics world outlives its objects; a world made beside it may not.
+TEST(PhysicsTeardown, APhysicsWorldMadeBesideTheEngineNeitherTakesItsBodiesNorBreaksIt) {
+    // Bodies join the run's world only; a world made and dropped beside it changes nothing.
     Engine engine;
-    PhysicsWorld* own = PhysicsWorld::current();
+    PhysicsWorld* own = &service<PhysicsWorld>();
     GameObject* o = nullptr;
     {
         PhysicsWorld extra;
@@ -365,10 +365,11 @@ TEST(PhysicsTeardown, ObjectsMayOutliveASecondPhysicsWorld) {
         o->addComponent<Rigidbody>();
         o->addComponent<CapsuleCollider>();
         extra.step(0.02f);
-        EXPECT_TRUE(extra.raycast({0, -5, 0}, Vec3::up()));
+        EXPECT_FALSE(extra.raycast({0, -5, 0}, Vec3::up()));
     }
-    EXPECT_EQ(PhysicsWorld::current(), own);
+    EXPECT_EQ(&service<PhysicsWorld>(), own);
     engine.frame(0.02);
+    EXPECT_TRUE(own->raycast({0, -5, 0}, Vec3::up()));
     engine.world().destroy(*o);
     engine.frame(0.02);
     EXPECT_FALSE(own->raycast({0, -5, 0}, Vec3::up()));

@@ -3,7 +3,8 @@
 // A headless engine, whose physics world steps in the engine's physics phase, and helpers to
 // put bodies and colliders into it.
 
-#include "platform/app/Engine.h"
+#include "platform/core/Context.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Layers.h"
@@ -69,7 +70,7 @@ protected:
     }
 
     Engine engine;
-    PhysicsWorld& physics = *PhysicsWorld::current();
+    PhysicsWorld& physics = service<PhysicsWorld>();
 };
 
 }  // namespace gs::testing

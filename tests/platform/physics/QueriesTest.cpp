@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "platform/core/Context.h"
 
 #include "platform/time/Time.h"
 
@@ -119,7 +120,7 @@ public:
     Ref<GameObject> target;
     std::vector<std::pair<float, bool>> seen;  // target x, ray hit it
     void onUpdate() override {
-        auto hit = PhysicsWorld::current()->raycast({0, 0, 0}, Vec3::forward(),
+        auto hit = service<PhysicsWorld>().raycast({0, 0, 0}, Vec3::forward(),
                                                     std::numeric_limits<float>::infinity(),
                                                     Layers::mask({"RaycastEnemy"}));
         seen.emplace_back(target->transform().position().x, hit && hit->gameObject == target.get());

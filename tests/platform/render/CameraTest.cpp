@@ -1,4 +1,4 @@
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 
@@ -102,6 +102,7 @@ TEST_F(CameraTest, MainCameraIsTheFirstEnabledOneMarkedMain) {
 }
 
 TEST(ScreenTest, DensityFallsBackWhenTheDisplayReportsNone) {
+    Engine engine;
     Screen::setDpi(0);
     EXPECT_EQ(Screen::dpi(), 160);
     Screen::setDpi(401);

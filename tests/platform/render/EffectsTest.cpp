@@ -1,4 +1,4 @@
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"

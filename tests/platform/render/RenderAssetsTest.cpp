@@ -1,4 +1,4 @@
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Resources.h"

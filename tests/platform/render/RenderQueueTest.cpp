@@ -1,4 +1,4 @@
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"

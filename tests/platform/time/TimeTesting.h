@@ -3,7 +3,7 @@
 // Shared by the time and tween tests: a behaviour whose frame steps a test fills in, and a
 // run of frames of one length.
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Behaviour.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 
 #include "GlTestSupport.h"
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"

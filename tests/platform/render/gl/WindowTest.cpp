@@ -3,7 +3,7 @@
 
 #include "GlTestSupport.h"
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 
@@ -46,7 +46,6 @@ protected:
     void SetUp() override {
         window = GlContext::shared(kWidth, kHeight).window();
         ASSERT_NE(window, nullptr) << GlContext::shared(kWidth, kHeight).error();
-        Input::reset();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         probe = engine.world().createObject("Probe")->addComponent<LifecycleProbe>();
         engine.frame(1.0 / 60);
