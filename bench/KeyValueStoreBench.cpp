@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class StoreFolder {
-  public:
+public:
     StoreFolder() {
         std::string pattern = (fs::temp_directory_path() / "gunsight-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()))
@@ -27,7 +27,7 @@ class StoreFolder {
     }
     fs::path file() const { return folder / "prefs.db"; }
 
-  private:
+private:
     fs::path folder;
 };
 

@@ -6,10 +6,10 @@
 // milliseconds, and the draw calls and triangles of a frame. Goal: 60 fps, the drawing under
 // half of the 16.7 ms.
 
-#include "platform/engine/Engine.h"
 #include "platform/app/Window.h"
 #include "platform/core/GameObject.h"
 #include "platform/data/Assets.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/Material.h"

@@ -1,8 +1,8 @@
 // Copying a 20-object template (goal: under 50 µs), and reading one from its file text.
 
-#include "platform/engine/Engine.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/engine/Engine.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

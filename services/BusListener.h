@@ -22,7 +22,7 @@ class BusListener;
 
 template <class R, class... Args>
 class BusListener<R(Args...)> {
-  public:
+public:
     // The missing listener: subscribing or unsubscribing it does nothing.
     BusListener() = default;
     BusListener(std::nullptr_t) {}
@@ -82,7 +82,7 @@ class BusListener<R(Args...)> {
         return false;
     }
 
-  private:
+private:
     enum class Kind { None, Function, Member, Callable };
 
     Kind kind = Kind::None;

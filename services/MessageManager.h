@@ -20,7 +20,7 @@
 namespace gs {
 
 class MessageManager {
-  public:
+public:
     enum class Event : int {
         COIN_UPDATE = 0,
         MUSIC_STATUS_CHANGE = 1,
@@ -141,7 +141,7 @@ class MessageManager {
     // Teardown: every slot goes, and every later call reports NoSlot.
     void Dispose();
 
-  private:
+private:
     struct SlotBase {
         virtual ~SlotBase() = default;
     };

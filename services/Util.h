@@ -20,7 +20,7 @@ class Image;
 class RectTransform;
 
 class Util {
-  public:
+public:
     Util() = delete;
 
     static int GetCurrentTimeUtc();
@@ -58,7 +58,7 @@ class Util {
     // Resizes the rectangle about its pivot: the pivot point stays where it was.
     static void SetRectTransformSize(RectTransform& trans, Vec2 newSize);
 
-  private:
+private:
     static Rect rect;
 };
 

@@ -1,8 +1,8 @@
 #include "platform/app/Window.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
 

@@ -50,8 +50,7 @@ public:
         if (window.minimised())
             return;
         const auto start = SteadyClock::now();
-        renderer.render(service<World>(), window.drawableWidth(),
-                        window.drawableHeight());
+        renderer.render(service<World>(), window.drawableWidth(), window.drawableHeight());
         if (timed) {
             renderer.finish();
             renderMs.push_back(secondsSince(start) * 1000);

@@ -24,7 +24,6 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-
     Scene& activeScene() { return *active; }
     Scene& keptScene() { return kept; }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/PointerEvents.h"
 

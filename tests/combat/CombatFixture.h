@@ -7,7 +7,6 @@
 #include "combat/CombatComponents.h"
 #include "combat/FireRaycastTarget.h"
 #include "combat/PlayerPlane.h"
-#include "platform/engine/Engine.h"
 #include "platform/app/Host.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
@@ -16,6 +15,7 @@
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
@@ -106,7 +106,6 @@ protected:
         c->isMain = true;
         return *c;
     }
-
 
     PlayerPlane* plane = nullptr;
     FireRaycastTarget* zone = nullptr;

@@ -10,13 +10,13 @@
 #include "combat/PlayerPlane.h"
 #include "enemies/EnemyComponents.h"
 #include "enemies/FlyEnemy.h"
-#include "platform/engine/Engine.h"
 #include "platform/app/Host.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
 #include "platform/data/Templates.h"
 #include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
@@ -120,7 +120,6 @@ protected:
         for (FireRaycastTarget* t : enemy.gameObject().getComponentsInChildren<FireRaycastTarget>())
             t->onAttacked(t->Hp);
     }
-
 
     PlayerPlane* player = nullptr;
     // Names of the aircraft whose onDead fired, once per report.

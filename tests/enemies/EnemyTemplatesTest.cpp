@@ -124,7 +124,7 @@ TEST_F(AircraftTemplateTest, TheMissileTemplateCanBeSightedHitAndTouchesThePlaye
     GameObject& missile = *world().instantiate(t, {0, 50, 60}, Quat::identity());
     frames(2);
     auto sight = service<PhysicsWorld>().raycast({0, 49.5f, 30}, Vec3::forward(), 100,
-                                                  Layers::mask({TagLayers::layerRaycastEnemy}));
+                                                 Layers::mask({TagLayers::layerRaycastEnemy}));
     ASSERT_TRUE(sight);
     EXPECT_EQ(sight->gameObject.get(), &missile);
     EXPECT_NE(missile.getComponent<FireRaycastTarget>(), nullptr);

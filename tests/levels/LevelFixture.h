@@ -169,7 +169,6 @@ protected:
             out.push_back(e["op"]);
         return out;
     }
-
 };
 
 }  // namespace gs::test

@@ -35,7 +35,7 @@ struct Follower : Object {
 };
 
 class MessageManagerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { calls.clear(); }
     MessageManager bus;
 };

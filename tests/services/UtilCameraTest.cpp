@@ -1,7 +1,7 @@
 #include "services/Util.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 

@@ -138,7 +138,7 @@ TEST(UtilGeometry, RotateObjAddsTheSignedAngleToTheLocalRoll) {
 }
 
 class UtilClock : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (const char* tz = std::getenv("TZ"))
             saved = tz;

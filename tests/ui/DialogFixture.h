@@ -4,12 +4,12 @@
 // resources/scenes/Splash.json), the game's dialog templates, and helpers that step frames and
 // read the stack.
 
-#include "platform/engine/Engine.h"
 #include "platform/app/Host.h"
 #include "platform/core/Input.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/Templates.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"

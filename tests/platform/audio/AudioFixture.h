@@ -3,9 +3,9 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Context.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Resources.h"
+#include "platform/engine/Engine.h"
 #include "tests/platform/audio/SoundFiles.h"
 #include "tests/platform/device/TempFolder.h"
 

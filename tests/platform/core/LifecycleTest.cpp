@@ -1,5 +1,5 @@
-#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // Test-only components covering every kind of field, and a fixture that points the resources
 // folder at tests/platform/data/fixtures/resources with those components registered.
 
-#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/Templates.h"
+#include "platform/engine/Engine.h"
 
 #include <gtest/gtest.h>
 

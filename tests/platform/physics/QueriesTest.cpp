@@ -121,8 +121,8 @@ public:
     std::vector<std::pair<float, bool>> seen;  // target x, ray hit it
     void onUpdate() override {
         auto hit = service<PhysicsWorld>().raycast({0, 0, 0}, Vec3::forward(),
-                                                    std::numeric_limits<float>::infinity(),
-                                                    Layers::mask({"RaycastEnemy"}));
+                                                   std::numeric_limits<float>::infinity(),
+                                                   Layers::mask({"RaycastEnemy"}));
         seen.emplace_back(target->transform().position().x, hit && hit->gameObject == target.get());
     }
 };

@@ -1,6 +1,6 @@
-#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 

@@ -1,5 +1,5 @@
-#include "platform/engine/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
 

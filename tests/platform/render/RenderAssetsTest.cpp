@@ -1,7 +1,7 @@
-#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Resources.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/AnimationClip.h"
 #include "platform/render/AnimatorController.h"
 #include "platform/render/Material.h"

@@ -3,8 +3,8 @@
 // Shared by the time and tween tests: a behaviour whose frame steps a test fills in, and a
 // run of frames of one length.
 
-#include "platform/engine/Engine.h"
 #include "platform/core/Behaviour.h"
+#include "platform/engine/Engine.h"
 
 #include <functional>
 

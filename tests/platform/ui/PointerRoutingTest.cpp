@@ -207,7 +207,9 @@ class PositionReader : public Behaviour, public PointerDownHandler, public DragH
     GS_COMPONENT(PositionReader)
 public:
     std::vector<Vec3> seen;
-    void onPointerDown(const PointerEventData&) override { seen.push_back(Input::pointerPosition()); }
+    void onPointerDown(const PointerEventData&) override {
+        seen.push_back(Input::pointerPosition());
+    }
     void onDrag(const PointerEventData&) override { seen.push_back(Input::pointerPosition()); }
 };
 
@@ -215,7 +217,8 @@ public:
 
 TEST_F(PointerRoutingTest, AHandlerReadingThePointerSeesItsOwnEventsPosition) {
     GameObject* canvas = makeCanvas("Canvas", 0);
-    auto* reader = makeGraphic("Area", canvas, {0, 0, 300, 300})->gameObject().addComponent<PositionReader>();
+    auto* reader =
+        makeGraphic("Area", canvas, {0, 0, 300, 300})->gameObject().addComponent<PositionReader>();
     // A down and two drags in one frame: each handler call must see its own event's point.
     Input::pushPointer({PointerEvent::Kind::Down, {10, 20}});
     Input::pushPointer({PointerEvent::Kind::Drag, {30, 40}});

@@ -3,8 +3,8 @@
 // A headless engine with the UI event system, an 800x600 screen and helpers that build
 // canvases and graphics placed in screen pixels.
 
-#include "platform/engine/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SortingLayers.h"
 #include "platform/ui/Canvas.h"

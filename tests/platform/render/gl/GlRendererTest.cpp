@@ -1,7 +1,7 @@
 #include "GlTestSupport.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/Material.h"

@@ -3,8 +3,8 @@
 
 #include "GlTestSupport.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"

@@ -3,9 +3,9 @@
 
 #include "GlTestSupport.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
+#include "platform/engine/Engine.h"
 
 #include <SDL2/SDL.h>
 
