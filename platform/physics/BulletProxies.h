@@ -4,6 +4,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -27,6 +28,21 @@ inline btQuaternion toBullet(Quat q) {
 }
 inline Quat fromBullet(const btQuaternion& q) {
     return {q.x(), q.y(), q.z(), q.w()};
+}
+
+inline float axisOf(Vec3 v, int axis) {
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+// A layer index as Bullet's filters take it: out-of-range layers count as the default one.
+inline int validLayer(int layer) {
+    return layer >= 0 && layer < Layers::kCount ? layer : 0;
+}
+inline int layerBit(int layer) {
+    return static_cast<int>(LayerMask{1} << layer);
+}
+inline int layerTouches(int layer) {
+    return static_cast<int>(Layers::collisionMask(layer));
 }
 
 // What a Bullet collision object stands for, kept in its user index.

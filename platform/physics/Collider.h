@@ -11,7 +11,9 @@ namespace gs {
 class Rigidbody;
 namespace detail {
 struct ColliderProxy;
-}
+class PhysicsQueries;
+class TransformSync;
+}  // namespace detail
 
 // A collider's shape in its own units, before its object's scale.
 struct ColliderShape {
@@ -53,6 +55,8 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class detail::PhysicsQueries;
+    friend class detail::TransformSync;
     std::unique_ptr<detail::ColliderProxy> proxy;
 };
 

@@ -9,7 +9,10 @@ namespace gs {
 
 namespace detail {
 struct BodyProxy;
-}
+class ContactTracker;
+class PhysicsQueries;
+class TransformSync;
+}  // namespace detail
 
 // A simulated body. Its colliders are the Collider components on its object and below it
 // (down to any nested body). The data fields take effect at the next physics step; velocity
@@ -50,6 +53,9 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class detail::ContactTracker;
+    friend class detail::PhysicsQueries;
+    friend class detail::TransformSync;
     Vec3 heldVelocity{};
     Vec3 heldAngularVelocity{};
     std::unique_ptr<detail::BodyProxy> proxy;

@@ -1,28 +1,13 @@
 #include "platform/render/gl/GlRenderer.h"
 
-#include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
-#include "platform/core/Transform.h"
 #include "platform/core/World.h"
-#include "platform/render/Camera.h"
-#include "platform/render/DirectionalLight.h"
-#include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleSystem.h"
-#include "platform/render/RenderQueue.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/render/TrailRenderer.h"
+#include "platform/render/gl/FrameBuilder.h"
 #include "platform/render/gl/GlMeshCache.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlShaders.h"
 #include "platform/render/gl/GlTextureCache.h"
 #include "platform/render/gl/GlyphAtlas.h"
 #include "platform/time/Time.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Mask.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 #include <epoxy/gl.h>
@@ -42,40 +27,6 @@ namespace {
 // Frames an unused mesh or texture stays on the GPU, and how often the caches are swept.
 constexpr int64_t kIdleFrames = 300;
 constexpr int64_t kCollectEvery = 60;
-
-struct StreamVertex {
-    float position[3];
-    Color32 color;
-    float uv[2];
-};
-
-enum class Space { World, Screen };
-
-// Everything a run of streamed triangles must share to go down in one draw call.
-struct StreamState {
-    Space space = Space::World;
-    GLuint texture = 0;
-    bool blend = true;
-    bool depthTest = true;
-    bool fog = true;
-    StencilState stencil;
-    bool operator==(const StreamState&) const = default;
-};
-
-struct Command {
-    enum class Kind { Mesh, Sky, Stream };
-    Kind kind = Kind::Stream;
-    StreamState state;
-    uint32_t first = 0, count = 0;
-    // Meshes.
-    const GlMesh* mesh = nullptr;
-    Mat4 model;
-    float normalMatrix[9] = {};
-    Color color;
-    GLuint meshTexture = 0;
-    bool flat = true;
-    bool transparent = false;
-};
 
 // The GL driver compiles its own code for a draw the first time it sees its state and keeps
 // it until the process ends; the leak checker would report that as ours. Only GL calls run
@@ -104,18 +55,6 @@ struct UnlitUniforms {
 struct SkyUniforms {
     GLint inverseViewProjection, cameraPosition, zenith, horizon, nadir, lightDirection, lightColor;
 };
-
-Color multiply(Color a, Color b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
-// The inverse transpose of the model matrix's upper 3×3, column-major, for normals.
-void normalMatrixOf(const Mat4& model, float out[9]) {
-    const Mat4 inv = model.inverse();
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            out[c * 3 + r] = inv.at(c, r);
-}
 
 GLenum compareOf(StencilState::Compare c) {
     switch (c) {
@@ -147,14 +86,7 @@ struct GlRenderer::Impl {
     bool textsStale = true;
     FrameStats stats;
 
-    // This frame's work.
-    std::vector<StreamVertex> vertices;
-    std::vector<uint32_t> indices;
-    std::vector<Command> commands;
-    Mat4 viewProjection, screenProjection;
-    Vec3 cameraPosition, cameraRight, cameraUp;
-    Vec3 lightDirection;
-    Color lightColor, ambient;
+    FrameBuilder builder;
 
     Impl(RenderSettings s)
         : settings(std::move(s)),
@@ -254,261 +186,18 @@ struct GlRenderer::Impl {
         return uploadTexture(kSize, kSize, px.data());
     }
 
-    GLuint textureOf(const Texture* t) { return t ? textures.get(*t, frame) : white; }
-
-    // --- Building the frame -------------------------------------------------------------
-
-    void setUpView(const World& world, int width, int height) {
-        Camera* cam = Camera::main();
-        if (!cam)
-            cam = world.findFirst<Camera>();
-        if (cam) {
-            viewProjection = cam->projectionMatrix() * cam->viewMatrix();
-            const Transform& t = cam->transform();
-            cameraPosition = t.position();
-            cameraRight = t.right();
-            cameraUp = t.up();
+    GLuint textureOf(const TextureRef& t) {
+        switch (t.builtin) {
+            case TextureRef::Builtin::Asset:
+                return t.asset ? textures.get(*t.asset, frame) : white;
+            case TextureRef::Builtin::SoftDisc:
+                return softDisc;
+            case TextureRef::Builtin::Glyphs:
+                return glyphTexture;
+            case TextureRef::Builtin::White:
+                break;
         }
-        const Vec2 screen = Canvas::screenSize();
-        const float sw = screen.x > 0 ? screen.x : static_cast<float>(width);
-        const float sh = screen.y > 0 ? screen.y : static_cast<float>(height);
-        screenProjection = Mat4::ortho(0, sw, 0, sh, -1, 1);
-
-        if (const DirectionalLight* sun = world.findFirst<DirectionalLight>()) {
-            lightDirection = sun->direction().normalized();
-            lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                          sun->color.b * sun->intensity, 1};
-            ambient = sun->ambient;
-        } else {
-            lightDirection = Vec3{0.35f, -1, 0.45f}.normalized();
-            lightColor = Color::white();
-            ambient = DirectionalLight{}.ambient;
-        }
-        if (lightDirection.sqrLength() == 0)
-            lightDirection = -Vec3::up();
-    }
-
-    uint32_t addVertex(Vec3 p, Color32 c, Vec2 uv) {
-        vertices.push_back({{p.x, p.y, p.z}, c, {uv.x, uv.y}});
-        return static_cast<uint32_t>(vertices.size() - 1);
-    }
-
-    void addQuadIndices(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        indices.insert(indices.end(), {a, b, c, a, c, d});
-    }
-
-    // Ends the geometry appended since `first` as a draw in `state`, joining the previous draw
-    // when that one has the same state.
-    void endStream(const StreamState& state, uint32_t first) {
-        const uint32_t count = static_cast<uint32_t>(indices.size()) - first;
-        if (count == 0)
-            return;
-        if (!commands.empty()) {
-            Command& last = commands.back();
-            if (last.kind == Command::Kind::Stream && last.state == state &&
-                last.first + last.count == first) {
-                last.count += count;
-                return;
-            }
-        }
-        Command c;
-        c.kind = Command::Kind::Stream;
-        c.state = state;
-        c.first = first;
-        c.count = count;
-        commands.push_back(c);
-    }
-
-    void addMesh(MeshRenderer& r, bool transparent) {
-        const Mesh* mesh = r.mesh();
-        if (!mesh || mesh->indices.empty())
-            return;
-        static const Material kDefault = [] {
-            Material m;
-            m.color = {0.7f, 0.7f, 0.7f, 1};
-            return m;
-        }();
-        const Material* mat = r.material() ? r.material() : &kDefault;
-        Command c;
-        c.kind = Command::Kind::Mesh;
-        c.mesh = &meshes.get(*mesh, frame);
-        c.model = r.transform().localToWorldMatrix();
-        normalMatrixOf(c.model, c.normalMatrix);
-        c.color = mat->color;
-        c.meshTexture = textureOf(mat->texture.get());
-        c.flat = mat->flatShading;
-        c.transparent = transparent;
-        commands.push_back(c);
-    }
-
-    void addSprite(const SpriteRenderer& s) {
-        const Sprite* sprite = s.sprite();
-        if (!sprite)
-            return;
-        Vec3 corners[4];
-        Vec2 uvs[4];
-        s.localCorners(corners);
-        s.uvCorners(uvs);
-        const Mat4 m = s.transform().localToWorldMatrix();
-        const Color32 c = Color32::from(s.color());
-        const uint32_t first = static_cast<uint32_t>(indices.size());
-        uint32_t v[4];
-        for (int i = 0; i < 4; ++i)
-            v[i] = addVertex(m.transformPoint(corners[i]), c, uvs[i]);
-        addQuadIndices(v[0], v[1], v[2], v[3]);
-        StreamState st;
-        st.texture = textureOf(sprite->texture().get());
-        endStream(st, first);
-    }
-
-    void addParticles(const ParticleSystem& ps) {
-        const auto particles = ps.particles();
-        if (particles.empty())
-            return;
-        const Material* mat = ps.material();
-        const Color tint = mat ? mat->color : Color::white();
-        // Far to near, so the puffs in front blend over those behind.
-        std::vector<std::pair<float, size_t>> order(particles.size());
-        for (size_t i = 0; i < particles.size(); ++i)
-            order[i] = {(ps.worldPosition(particles[i]) - cameraPosition).sqrLength(), i};
-        std::sort(order.begin(), order.end(),
-                  [](const auto& a, const auto& b) { return a.first > b.first; });
-        const uint32_t first = static_cast<uint32_t>(indices.size());
-        for (const auto& [d, i] : order) {
-            const ParticleSystem::Particle& p = particles[i];
-            const Vec3 at = ps.worldPosition(p);
-            const float half = ps.sizeOf(p) * 0.5f;
-            const Color32 c = Color32::from(multiply(ps.colorOf(p), tint));
-            const Vec3 r = cameraRight * half, u = cameraUp * half;
-            const uint32_t a = addVertex(at - r - u, c, {0, 0});
-            const uint32_t b = addVertex(at - r + u, c, {0, 1});
-            const uint32_t e = addVertex(at + r + u, c, {1, 1});
-            const uint32_t f = addVertex(at + r - u, c, {1, 0});
-            addQuadIndices(a, b, e, f);
-        }
-        StreamState st;
-        st.texture = mat && mat->texture ? textureOf(mat->texture.get()) : softDisc;
-        endStream(st, first);
-    }
-
-    void addTrail(const TrailRenderer& tr, double now) {
-        // Head first: the object's position, then the laid points newest to oldest.
-        struct Node {
-            Vec3 p;
-            float t;
-        };
-        std::vector<Node> nodes;
-        nodes.reserve(tr.points().size() + 1);
-        nodes.push_back({tr.transform().position(), 0});
-        const float life = std::max(tr.time, 1e-4f);
-        for (auto it = tr.points().rbegin(); it != tr.points().rend(); ++it)
-            nodes.push_back(
-                {it->position, std::clamp(static_cast<float>(now - it->time) / life, 0.0f, 1.0f)});
-        if (nodes.size() < 2)
-            return;
-        const Material* mat = tr.material();
-        const Color tint = mat ? mat->color : Color::white();
-        const uint32_t first = static_cast<uint32_t>(indices.size());
-        uint32_t prevA = 0, prevB = 0;
-        bool havePrev = false;
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            const Vec3 ahead = nodes[i > 0 ? i - 1 : i].p,
-                       behind = nodes[i + 1 < nodes.size() ? i + 1 : i].p;
-            const Vec3 along = ahead - behind;
-            const Vec3 side = cross(along, cameraPosition - nodes[i].p).normalized();
-            if (side.sqrLength() == 0)
-                continue;
-            const float half = tr.widthAt(nodes[i].t) * 0.5f;
-            const Color32 c = Color32::from(multiply(tr.colorAt(nodes[i].t), tint));
-            const uint32_t a = addVertex(nodes[i].p - side * half, c, {nodes[i].t, 0});
-            const uint32_t b = addVertex(nodes[i].p + side * half, c, {nodes[i].t, 1});
-            if (havePrev)
-                addQuadIndices(prevA, prevB, b, a);
-            prevA = a;
-            prevB = b;
-            havePrev = true;
-        }
-        StreamState st;
-        st.texture = mat && mat->texture ? textureOf(mat->texture.get()) : white;
-        endStream(st, first);
-    }
-
-    void addGraphic(Graphic& g, const StencilState& stencil) {
-        RectTransform* rt = g.rectTransform();
-        if (!rt)
-            return;
-        const UiMesh& mesh = g.mesh();
-        if (mesh.indices.empty())
-            return;
-        const Mat4 toScreen = rt->localToScreen();
-        const uint32_t base = static_cast<uint32_t>(vertices.size());
-        for (const UiVertex& v : mesh.vertices) {
-            const Vec3 p = toScreen.transformPoint(v.position);
-            vertices.push_back({{p.x, p.y, 0}, v.color, {v.uv.x, v.uv.y}});
-        }
-        const uint32_t first = static_cast<uint32_t>(indices.size());
-        for (uint32_t i : mesh.indices)
-            if (i < mesh.vertices.size())
-                indices.push_back(base + i);
-        StreamState st;
-        st.space = Space::Screen;
-        st.depthTest = false;
-        st.fog = false;
-        st.stencil = stencil;
-        st.texture = dynamic_cast<const Text*>(&g) ? glyphTexture : textureOf(g.mainTexture());
-        // A whole number of triangles, whatever the mesh effects left behind.
-        indices.resize(first + (indices.size() - first) / 3 * 3);
-        endStream(st, first);
-    }
-
-    void addCanvas(Canvas& canvas) {
-        for (const UiDrawItem& d : canvas.drawList()) {
-            if (!d.graphic)
-                continue;
-            if (d.kind == UiDrawItem::Kind::Graphic)
-                addGraphic(*d.graphic, d.graphic->stencilForRendering());
-            else if (d.mask)
-                addGraphic(*d.graphic, d.mask->unmaskStencil());
-        }
-    }
-
-    void addRenderer(Renderer& r) {
-        if (auto* m = dynamic_cast<MeshRenderer*>(&r))
-            addMesh(*m, r.pass() == Renderer::Pass::Sorted);
-        else if (auto* s = dynamic_cast<SpriteRenderer*>(&r))
-            addSprite(*s);
-        else if (auto* p = dynamic_cast<ParticleSystem*>(&r))
-            addParticles(*p);
-        else if (auto* t = dynamic_cast<TrailRenderer*>(&r))
-            addTrail(*t, Time::time());
-    }
-
-    static Command skyCommand() {
-        Command c;
-        c.kind = Command::Kind::Sky;
-        return c;
-    }
-
-    void buildFrame(const World& world, bool hasCamera) {
-        vertices.clear();
-        indices.clear();
-        commands.clear();
-        const RenderQueue queue = RenderQueue::build(world, cameraPosition);
-        bool skyDone = !hasCamera;
-        for (const RenderItem& item : queue.items) {
-            if (!hasCamera && item.pass != RenderItem::Pass::Overlay)
-                continue;
-            if (!skyDone && item.pass != RenderItem::Pass::Opaque) {
-                commands.push_back(skyCommand());
-                skyDone = true;
-            }
-            if (item.renderer)
-                addRenderer(*item.renderer);
-            else if (auto* canvas = dynamic_cast<Canvas*>(item.layer))
-                addCanvas(*canvas);
-        }
-        if (!skyDone)
-            commands.push_back(skyCommand());
+        return white;
     }
 
     // --- Drawing -------------------------------------------------------------------------
@@ -525,7 +214,9 @@ struct GlRenderer::Impl {
             atlas.pixels().data() + static_cast<size_t>(rows->first) * GlyphAtlas::kSize);
     }
 
-    void uploadStream() {
+    void uploadStream(const Frame& f) {
+        const auto& vertices = f.vertices;
+        const auto& indices = f.indices;
         glBindVertexArray(streamArray);
         glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
         const size_t vbytes = vertices.size() * sizeof(StreamVertex);
@@ -569,18 +260,21 @@ struct GlRenderer::Impl {
         glColorMask(w, w, w, w);
     }
 
-    void drawMesh(const Command& c) {
+    void drawMesh(const FrameView& v, const DrawCommand& c) {
+        const GlMesh& mesh = meshes.get(*c.mesh, frame);
         lit->use();
         glUniformMatrix4fv(litAt.model, 1, GL_FALSE, c.model.m);
-        glUniformMatrix4fv(litAt.viewProjection, 1, GL_FALSE, viewProjection.m);
+        glUniformMatrix4fv(litAt.viewProjection, 1, GL_FALSE, v.viewProjection.m);
         glUniformMatrix3fv(litAt.normalMatrix, 1, GL_FALSE, c.normalMatrix);
         glUniform1i(litAt.texture, 0);
         glUniform4f(litAt.color, c.color.r, c.color.g, c.color.b, c.color.a);
         glUniform1f(litAt.flat, c.flat ? 1.0f : 0.0f);
-        glUniform3f(litAt.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
-        glUniform3f(litAt.lightColor, lightColor.r, lightColor.g, lightColor.b);
-        glUniform3f(litAt.ambient, ambient.r, ambient.g, ambient.b);
-        glUniform3f(litAt.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+        glUniform3f(litAt.lightDirection, v.lightDirection.x, v.lightDirection.y,
+                    v.lightDirection.z);
+        glUniform3f(litAt.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
+        glUniform3f(litAt.ambient, v.ambient.r, v.ambient.g, v.ambient.b);
+        glUniform3f(litAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                    v.cameraPosition.z);
         setFog(litAt.fogColor, litAt.fogRange);
         applyStencil({});
         glEnable(GL_DEPTH_TEST);
@@ -598,24 +292,26 @@ struct GlRenderer::Impl {
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, c.meshTexture);
-        glBindVertexArray(c.mesh->vertexArray);
-        glDrawElements(GL_TRIANGLES, c.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        glBindTexture(GL_TEXTURE_2D, textureOf(c.meshTexture));
+        glBindVertexArray(mesh.vertexArray);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
-        stats.triangles += c.mesh->indexCount / 3;
+        stats.triangles += mesh.indexCount / 3;
     }
 
-    void drawSky() {
+    void drawSky(const FrameView& v) {
         sky->use();
-        const Mat4 inv = viewProjection.inverse();
+        const Mat4 inv = v.viewProjection.inverse();
         glUniformMatrix4fv(skyAt.inverseViewProjection, 1, GL_FALSE, inv.m);
-        glUniform3f(skyAt.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+        glUniform3f(skyAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                    v.cameraPosition.z);
         const Color z = settings.skyZenith, h = settings.skyHorizon, n = settings.skyNadir;
         glUniform3f(skyAt.zenith, z.r, z.g, z.b);
         glUniform3f(skyAt.horizon, h.r, h.g, h.b);
         glUniform3f(skyAt.nadir, n.r, n.g, n.b);
-        glUniform3f(skyAt.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
-        glUniform3f(skyAt.lightColor, lightColor.r, lightColor.g, lightColor.b);
+        glUniform3f(skyAt.lightDirection, v.lightDirection.x, v.lightDirection.y,
+                    v.lightDirection.z);
+        glUniform3f(skyAt.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
         applyStencil({});
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -629,13 +325,15 @@ struct GlRenderer::Impl {
         stats.triangles += 1;
     }
 
-    void drawStream(const Command& c) {
+    void drawStream(const FrameView& v, const DrawCommand& c) {
         unlit->use();
-        const Mat4& vp = c.state.space == Space::World ? viewProjection : screenProjection;
+        const Mat4& vp =
+            c.state.space == StreamSpace::World ? v.viewProjection : v.screenProjection;
         glUniformMatrix4fv(unlitAt.viewProjection, 1, GL_FALSE, vp.m);
         glUniform1i(unlitAt.texture, 0);
         glUniform1f(unlitAt.fog, c.state.fog ? 1.0f : 0.0f);
-        glUniform3f(unlitAt.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+        glUniform3f(unlitAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                    v.cameraPosition.z);
         setFog(unlitAt.fogColor, unlitAt.fogRange);
         applyStencil(c.state.stencil);
         if (c.state.depthTest) {
@@ -649,7 +347,7 @@ struct GlRenderer::Impl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, c.state.texture);
+        glBindTexture(GL_TEXTURE_2D, textureOf(c.state.texture));
         glBindVertexArray(streamArray);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first) * 4));
@@ -670,12 +368,10 @@ struct GlRenderer::Impl {
                 t->setVerticesDirty();
         textsStale = false;
 
-        Camera* cam = Camera::main();
-        const bool hasCamera = cam || world.findFirst<Camera>();
-        setUpView(world, width, height);
-        buildFrame(world, hasCamera);
+        const Frame& f = builder.build(world, width, height, Time::time());
+        const bool hasCamera = f.view.hasCamera;
         uploadGlyphs();
-        uploadStream();
+        uploadStream(f);
 
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);
@@ -689,16 +385,16 @@ struct GlRenderer::Impl {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
         const DriverAllocations driverAllocations;
-        for (const Command& c : commands) {
+        for (const DrawCommand& c : f.commands) {
             switch (c.kind) {
-                case Command::Kind::Mesh:
-                    drawMesh(c);
+                case DrawCommand::Kind::Mesh:
+                    drawMesh(f.view, c);
                     break;
-                case Command::Kind::Sky:
-                    drawSky();
+                case DrawCommand::Kind::Sky:
+                    drawSky(f.view);
                     break;
-                case Command::Kind::Stream:
-                    drawStream(c);
+                case DrawCommand::Kind::Stream:
+                    drawStream(f.view, c);
                     break;
             }
         }

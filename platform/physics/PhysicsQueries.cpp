@@ -1,0 +1,236 @@
+#include "platform/physics/PhysicsQueries.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/ColliderShapes.h"
+#include "platform/physics/ContactTracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gs::detail {
+
+namespace {
+
+using Mode = ColliderProxy::Mode;
+
+// Inside a contact query the wrapper of a compound holds the child shape; a mesh's wrapper
+// holds a temporary triangle, so its object tells.
+ColliderProxy* colliderOf(const btCollisionObjectWrapper* w) {
+    if (auto* p = static_cast<ColliderProxy*>(w->getCollisionShape()->getUserPointer()))
+        return p;
+    const btCollisionObject* o = w->getCollisionObject();
+    return o->getUserIndex() == kColliderObject ? static_cast<ColliderProxy*>(o->getUserPointer())
+                                                : nullptr;
+}
+
+struct ClosestRayHit final : btCollisionWorld::RayResultCallback {
+    explicit ClosestRayHit(PhysicsQueries::Filter f) : filter(f) {}
+    PhysicsQueries::Filter filter;
+    ColliderProxy* best = nullptr;
+    btVector3 normal{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderProxy* p = colliderAt(r.m_collisionObject, index);
+        if (!p || !filter.accepts(*p))
+            return m_closestHitFraction;
+        if (best && r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        best = p;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorld
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+// The nearest hit on one known collider.
+struct SingleRayHit final : btCollisionWorld::RayResultCallback {
+    btVector3 normal{0, 0, 0};
+    bool normalInWorld = true;
+    bool hit = false;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
+        if (hit && r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        hit = true;
+        m_closestHitFraction = r.m_hitFraction;
+        normal = r.m_hitNormalLocal;
+        normalInWorld = inWorld;
+        return r.m_hitFraction;
+    }
+};
+
+// Whether the ray enters the box before `limit`.
+bool rayEntersBox(Vec3 origin, Vec3 inverseDir, const btVector3& lo, const btVector3& hi,
+                  float limit) {
+    float enter = 0;
+    float exit = limit;
+    for (int i = 0; i < 3; ++i) {
+        float o = i == 0 ? origin.x : i == 1 ? origin.y : origin.z;
+        float inv = i == 0 ? inverseDir.x : i == 1 ? inverseDir.y : inverseDir.z;
+        float t1 = (lo[i] - o) * inv;
+        float t2 = (hi[i] - o) * inv;
+        // NaN (a zero direction component on a slab face) never narrows the span.
+        enter = std::max(enter, std::min(t1, t2));
+        exit = std::min(exit, std::max(t1, t2));
+    }
+    return enter <= exit;
+}
+
+struct SphereOverlaps final : btCollisionWorld::ContactResultCallback {
+    SphereOverlaps(PhysicsQueries::Filter f, const btCollisionObject* p) : filter(f), probe(p) {}
+    PhysicsQueries::Filter filter;
+    const btCollisionObject* probe;
+    std::vector<Collider*> found;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0)
+            return 0;
+        ColliderProxy* p = colliderOf(w0->getCollisionObject() == probe ? w1 : w0);
+        if (!p || !filter.accepts(*p))
+            return 0;
+        if (std::find(found.begin(), found.end(), p->owner) == found.end())
+            found.push_back(p->owner);
+        return 0;
+    }
+};
+
+// The distance at which a ray leaves the box, or a negative value when it misses it.
+float exitDistance(Vec3 origin, Vec3 dir, const btVector3& lo, const btVector3& hi) {
+    float enter = 0;
+    float exit = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        float o = axisOf(origin, i);
+        float d = axisOf(dir, i);
+        if (std::fabs(d) < 1e-12f) {
+            if (o < lo[i] || o > hi[i])
+                return -1;
+            continue;
+        }
+        float t1 = (lo[i] - o) / d;
+        float t2 = (hi[i] - o) / d;
+        enter = std::max(enter, std::min(t1, t2));
+        exit = std::min(exit, std::max(t1, t2));
+        if (enter > exit)
+            return -1;
+    }
+    return exit;
+}
+
+}  // namespace
+
+PhysicsQueries::PhysicsQueries(btCollisionWorld& w, btBroadphaseInterface& b,
+                               const std::vector<Collider*>& c)
+    : world(w), broadphase(b), colliders(c) {}
+
+const PhysicsQueries::Candidates& PhysicsQueries::candidates(Filter filter, uint64_t poseEpoch) {
+    if (candidateEpoch != poseEpoch) {
+        candidateSets.clear();
+        candidateEpoch = poseEpoch;
+    }
+    for (const Candidates& set : candidateSets)
+        if (set.filter.mask == filter.mask && set.filter.skipTriggers == filter.skipTriggers)
+            return set;
+    Candidates& set = candidateSets.emplace_back();
+    set.filter = filter;
+    for (Collider* c : colliders) {
+        ColliderProxy& p = *c->proxy;
+        if (p.mode == Mode::Detached || !filter.accepts(p))
+            continue;
+        if (set.items.size() == Candidates::kLimit) {
+            set.overflow = true;
+            set.items.clear();
+            break;
+        }
+        Candidate rc{&p, p.object.get(), p.shape.get(), {}, {}, {}};
+        if (p.mode == Mode::Child) {
+            BodyProxy& bp = *p.body->proxy;
+            rc.object = bp.body.get();
+            rc.pose = bp.body->getWorldTransform() * bp.compound->getChildTransform(p.childIndex);
+        } else {
+            rc.pose = p.object->getWorldTransform();
+        }
+        rc.shape->getAabb(rc.pose, rc.lo, rc.hi);
+        set.items.push_back(rc);
+    }
+    return set;
+}
+
+float PhysicsQueries::rayLength(Vec3 origin, Vec3 dir, float maxDistance) const {
+    // An unlimited ray ends where it leaves everything there is to hit, which keeps the
+    // hit fraction as precise as a short ray's.
+    btVector3 lo, hi;
+    broadphase.getBroadphaseAabb(lo, hi);
+    btVector3 pad(1, 1, 1);
+    float exit = exitDistance(origin, dir, lo - pad, hi + pad);
+    if (exit < 0)
+        return -1;
+    return std::min(maxDistance, exit);
+}
+
+std::optional<RaycastHit> PhysicsQueries::raycast(Vec3 origin, Vec3 dir, float maxDistance,
+                                                  LayerMask layerMask, QueryTriggers triggers,
+                                                  uint64_t poseEpoch) {
+    float length = rayLength(origin, dir, maxDistance);
+    if (length <= 0)
+        return std::nullopt;
+    Filter filter{layerMask, triggers == QueryTriggers::Ignore};
+    btTransform from(btQuaternion::getIdentity(), toBullet(origin));
+    btTransform to(btQuaternion::getIdentity(), toBullet(origin + dir * length));
+
+    ColliderProxy* best = nullptr;
+    float fraction = 1;
+    btVector3 normal(0, 0, 0);
+    const Candidates& set = candidates(filter, poseEpoch);
+    if (!set.overflow) {
+        // A handful of colliders on the mask: test them alone rather than walk every
+        // collider's bounds along the ray.
+        Vec3 inverse{1 / dir.x, 1 / dir.y, 1 / dir.z};
+        for (const Candidate& c : set.items) {
+            if (!rayEntersBox(origin, inverse, c.lo, c.hi, fraction * length))
+                continue;
+            SingleRayHit cb;
+            cb.m_closestHitFraction = fraction;
+            btCollisionWorld::rayTestSingle(from, to, c.object, c.shape, c.pose, cb);
+            if (!cb.hit || (best && cb.m_closestHitFraction >= fraction))
+                continue;
+            best = c.collider;
+            fraction = cb.m_closestHitFraction;
+            normal = cb.normalInWorld ? cb.normal : c.pose.getBasis() * cb.normal;
+        }
+    } else {
+        ClosestRayHit cb(filter);
+        world.rayTest(from.getOrigin(), to.getOrigin(), cb);
+        best = cb.best;
+        fraction = cb.m_closestHitFraction;
+        normal = cb.normal;
+    }
+    if (!best)
+        return std::nullopt;
+    RaycastHit hit;
+    hit.collider = best->owner;
+    hit.rigidbody = best->body;
+    hit.gameObject = best->body ? &best->body->gameObject() : &best->owner->gameObject();
+    hit.distance = fraction * length;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = fromBullet(normal).normalized();
+    return hit;
+}
+
+std::vector<Collider*> PhysicsQueries::overlapSphere(Vec3 center, float radius, LayerMask layerMask,
+                                                     QueryTriggers triggers) {
+    btSphereShape sphere(std::max(radius, kMinExtent));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBullet(center)));
+    SphereOverlaps cb({layerMask, triggers == QueryTriggers::Ignore}, &probe);
+    world.contactTest(&probe, cb);
+    return std::move(cb.found);
+}
+
+}  // namespace gs::detail

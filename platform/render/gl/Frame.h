@@ -1,0 +1,83 @@
+#pragma once
+
+// One frame as the GL executor draws it, built on the CPU by FrameBuilder: the view, the
+// geometry streamed up this frame, and the draws in order. Textures and meshes are named by
+// their source data, so the frame holds no GL object and can be built and checked without a
+// graphics context.
+
+#include "platform/core/Math.h"
+#include "platform/ui/StencilState.h"
+#include "platform/ui/UiMesh.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace gs {
+
+class Mesh;
+class Texture;
+
+struct StreamVertex {
+    float position[3];
+    Color32 color;
+    float uv[2];
+};
+
+// A texture a draw samples: an asset, or one the backend makes for itself.
+struct TextureRef {
+    enum class Builtin { Asset, White, SoftDisc, Glyphs };
+    Builtin builtin = Builtin::White;
+    const Texture* asset = nullptr;
+
+    // The asset, or plain white where there is none.
+    static TextureRef of(const Texture* t) {
+        return t ? TextureRef{Builtin::Asset, t} : TextureRef{};
+    }
+    bool operator==(const TextureRef&) const = default;
+};
+
+enum class StreamSpace { World, Screen };
+
+// Everything a run of streamed triangles must share to go down in one draw call.
+struct StreamState {
+    StreamSpace space = StreamSpace::World;
+    TextureRef texture;
+    bool blend = true;
+    bool depthTest = true;
+    bool fog = true;
+    StencilState stencil;
+    bool operator==(const StreamState&) const = default;
+};
+
+struct DrawCommand {
+    enum class Kind { Mesh, Sky, Stream };
+    Kind kind = Kind::Stream;
+    // Streams: the run of indices into the frame's stream.
+    StreamState state;
+    uint32_t first = 0, count = 0;
+    // Meshes.
+    const Mesh* mesh = nullptr;
+    Mat4 model;
+    float normalMatrix[9] = {};
+    Color color;
+    TextureRef meshTexture;
+    bool flat = true;
+    bool transparent = false;
+};
+
+struct FrameView {
+    bool hasCamera = false;
+    Mat4 viewProjection, screenProjection;
+    Vec3 cameraPosition, cameraRight, cameraUp;
+    Vec3 lightDirection;
+    Color lightColor, ambient;
+};
+
+struct Frame {
+    FrameView view;
+    std::vector<StreamVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<DrawCommand> commands;
+};
+
+}  // namespace gs

@@ -1,0 +1,302 @@
+#include "platform/render/gl/FrameBuilder.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderQueue.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gs {
+
+namespace {
+
+Color multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// The inverse transpose of the model matrix's upper 3×3, column-major, for normals.
+void normalMatrixOf(const Mat4& model, float out[9]) {
+    const Mat4 inv = model.inverse();
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            out[c * 3 + r] = inv.at(c, r);
+}
+
+DrawCommand skyCommand() {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Sky;
+    return c;
+}
+
+}  // namespace
+
+const Frame& FrameBuilder::build(const World& world, int width, int height, double now) {
+    setUpView(world, width, height);
+    out.vertices.clear();
+    out.indices.clear();
+    out.commands.clear();
+    const bool hasCamera = out.view.hasCamera;
+    const RenderQueue queue = RenderQueue::build(world, out.view.cameraPosition);
+    bool skyDone = !hasCamera;
+    for (const RenderItem& item : queue.items) {
+        if (!hasCamera && item.pass != RenderItem::Pass::Overlay)
+            continue;
+        if (!skyDone && item.pass != RenderItem::Pass::Opaque) {
+            out.commands.push_back(skyCommand());
+            skyDone = true;
+        }
+        if (item.renderer)
+            addRenderer(*item.renderer, now);
+        else if (auto* canvas = dynamic_cast<Canvas*>(item.layer))
+            addCanvas(*canvas);
+    }
+    if (!skyDone)
+        out.commands.push_back(skyCommand());
+    return out;
+}
+
+void FrameBuilder::setUpView(const World& world, int width, int height) {
+    FrameView& view = out.view;
+    Camera* cam = Camera::main();
+    if (!cam)
+        cam = world.findFirst<Camera>();
+    view.hasCamera = cam != nullptr;
+    if (cam) {
+        view.viewProjection = cam->projectionMatrix() * cam->viewMatrix();
+        const Transform& t = cam->transform();
+        view.cameraPosition = t.position();
+        view.cameraRight = t.right();
+        view.cameraUp = t.up();
+    }
+    const Vec2 screen = Canvas::screenSize();
+    const float sw = screen.x > 0 ? screen.x : static_cast<float>(width);
+    const float sh = screen.y > 0 ? screen.y : static_cast<float>(height);
+    view.screenProjection = Mat4::ortho(0, sw, 0, sh, -1, 1);
+
+    if (const DirectionalLight* sun = world.findFirst<DirectionalLight>()) {
+        view.lightDirection = sun->direction().normalized();
+        view.lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                           sun->color.b * sun->intensity, 1};
+        view.ambient = sun->ambient;
+    } else {
+        view.lightDirection = Vec3{0.35f, -1, 0.45f}.normalized();
+        view.lightColor = Color::white();
+        view.ambient = DirectionalLight{}.ambient;
+    }
+    if (view.lightDirection.sqrLength() == 0)
+        view.lightDirection = -Vec3::up();
+}
+
+uint32_t FrameBuilder::addVertex(Vec3 p, Color32 c, Vec2 uv) {
+    out.vertices.push_back({{p.x, p.y, p.z}, c, {uv.x, uv.y}});
+    return static_cast<uint32_t>(out.vertices.size() - 1);
+}
+
+void FrameBuilder::addQuadIndices(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    out.indices.insert(out.indices.end(), {a, b, c, a, c, d});
+}
+
+// Ends the geometry appended since `first` as a draw in `state`, joining the previous draw
+// when that one has the same state.
+void FrameBuilder::endStream(const StreamState& state, uint32_t first) {
+    const uint32_t count = static_cast<uint32_t>(out.indices.size()) - first;
+    if (count == 0)
+        return;
+    if (!out.commands.empty()) {
+        DrawCommand& last = out.commands.back();
+        if (last.kind == DrawCommand::Kind::Stream && last.state == state &&
+            last.first + last.count == first) {
+            last.count += count;
+            return;
+        }
+    }
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Stream;
+    c.state = state;
+    c.first = first;
+    c.count = count;
+    out.commands.push_back(c);
+}
+
+void FrameBuilder::addMesh(MeshRenderer& r, bool transparent) {
+    const Mesh* mesh = r.mesh();
+    if (!mesh || mesh->indices.empty())
+        return;
+    static const Material kDefault = [] {
+        Material m;
+        m.color = {0.7f, 0.7f, 0.7f, 1};
+        return m;
+    }();
+    const Material* mat = r.material() ? r.material() : &kDefault;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Mesh;
+    c.mesh = mesh;
+    c.model = r.transform().localToWorldMatrix();
+    normalMatrixOf(c.model, c.normalMatrix);
+    c.color = mat->color;
+    c.meshTexture = TextureRef::of(mat->texture.get());
+    c.flat = mat->flatShading;
+    c.transparent = transparent;
+    out.commands.push_back(c);
+}
+
+void FrameBuilder::addSprite(const SpriteRenderer& s) {
+    const Sprite* sprite = s.sprite();
+    if (!sprite)
+        return;
+    Vec3 corners[4];
+    Vec2 uvs[4];
+    s.localCorners(corners);
+    s.uvCorners(uvs);
+    const Mat4 m = s.transform().localToWorldMatrix();
+    const Color32 c = Color32::from(s.color());
+    const uint32_t first = static_cast<uint32_t>(out.indices.size());
+    uint32_t v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = addVertex(m.transformPoint(corners[i]), c, uvs[i]);
+    addQuadIndices(v[0], v[1], v[2], v[3]);
+    StreamState st;
+    st.texture = TextureRef::of(sprite->texture().get());
+    endStream(st, first);
+}
+
+void FrameBuilder::addParticles(const ParticleSystem& ps) {
+    const auto particles = ps.particles();
+    if (particles.empty())
+        return;
+    const Material* mat = ps.material();
+    const Color tint = mat ? mat->color : Color::white();
+    // Far to near, so the puffs in front blend over those behind.
+    std::vector<std::pair<float, size_t>> order(particles.size());
+    for (size_t i = 0; i < particles.size(); ++i)
+        order[i] = {(ps.worldPosition(particles[i]) - out.view.cameraPosition).sqrLength(), i};
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    const uint32_t first = static_cast<uint32_t>(out.indices.size());
+    for (const auto& [d, i] : order) {
+        const ParticleSystem::Particle& p = particles[i];
+        const Vec3 at = ps.worldPosition(p);
+        const float half = ps.sizeOf(p) * 0.5f;
+        const Color32 c = Color32::from(multiply(ps.colorOf(p), tint));
+        const Vec3 r = out.view.cameraRight * half, u = out.view.cameraUp * half;
+        const uint32_t a = addVertex(at - r - u, c, {0, 0});
+        const uint32_t b = addVertex(at - r + u, c, {0, 1});
+        const uint32_t e = addVertex(at + r + u, c, {1, 1});
+        const uint32_t f = addVertex(at + r - u, c, {1, 0});
+        addQuadIndices(a, b, e, f);
+    }
+    StreamState st;
+    st.texture = mat && mat->texture ? TextureRef::of(mat->texture.get())
+                                     : TextureRef{TextureRef::Builtin::SoftDisc};
+    endStream(st, first);
+}
+
+void FrameBuilder::addTrail(const TrailRenderer& tr, double now) {
+    // Head first: the object's position, then the laid points newest to oldest.
+    struct Node {
+        Vec3 p;
+        float t;
+    };
+    std::vector<Node> nodes;
+    nodes.reserve(tr.points().size() + 1);
+    nodes.push_back({tr.transform().position(), 0});
+    const float life = std::max(tr.time, 1e-4f);
+    for (auto it = tr.points().rbegin(); it != tr.points().rend(); ++it)
+        nodes.push_back(
+            {it->position, std::clamp(static_cast<float>(now - it->time) / life, 0.0f, 1.0f)});
+    if (nodes.size() < 2)
+        return;
+    const Material* mat = tr.material();
+    const Color tint = mat ? mat->color : Color::white();
+    const uint32_t first = static_cast<uint32_t>(out.indices.size());
+    uint32_t prevA = 0, prevB = 0;
+    bool havePrev = false;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Vec3 ahead = nodes[i > 0 ? i - 1 : i].p,
+                   behind = nodes[i + 1 < nodes.size() ? i + 1 : i].p;
+        const Vec3 along = ahead - behind;
+        const Vec3 side = cross(along, out.view.cameraPosition - nodes[i].p).normalized();
+        if (side.sqrLength() == 0)
+            continue;
+        const float half = tr.widthAt(nodes[i].t) * 0.5f;
+        const Color32 c = Color32::from(multiply(tr.colorAt(nodes[i].t), tint));
+        const uint32_t a = addVertex(nodes[i].p - side * half, c, {nodes[i].t, 0});
+        const uint32_t b = addVertex(nodes[i].p + side * half, c, {nodes[i].t, 1});
+        if (havePrev)
+            addQuadIndices(prevA, prevB, b, a);
+        prevA = a;
+        prevB = b;
+        havePrev = true;
+    }
+    StreamState st;
+    st.texture = TextureRef::of(mat ? mat->texture.get() : nullptr);
+    endStream(st, first);
+}
+
+void FrameBuilder::addGraphic(Graphic& g, const StencilState& stencil) {
+    RectTransform* rt = g.rectTransform();
+    if (!rt)
+        return;
+    const UiMesh& mesh = g.mesh();
+    if (mesh.indices.empty())
+        return;
+    const Mat4 toScreen = rt->localToScreen();
+    const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+    for (const UiVertex& v : mesh.vertices) {
+        const Vec3 p = toScreen.transformPoint(v.position);
+        out.vertices.push_back({{p.x, p.y, 0}, v.color, {v.uv.x, v.uv.y}});
+    }
+    const uint32_t first = static_cast<uint32_t>(out.indices.size());
+    for (uint32_t i : mesh.indices)
+        if (i < mesh.vertices.size())
+            out.indices.push_back(base + i);
+    StreamState st;
+    st.space = StreamSpace::Screen;
+    st.depthTest = false;
+    st.fog = false;
+    st.stencil = stencil;
+    st.texture = dynamic_cast<const Text*>(&g) ? TextureRef{TextureRef::Builtin::Glyphs}
+                                               : TextureRef::of(g.mainTexture());
+    // A whole number of triangles, whatever the mesh effects left behind.
+    out.indices.resize(first + (out.indices.size() - first) / 3 * 3);
+    endStream(st, first);
+}
+
+void FrameBuilder::addCanvas(Canvas& canvas) {
+    for (const UiDrawItem& d : canvas.drawList()) {
+        if (!d.graphic)
+            continue;
+        if (d.kind == UiDrawItem::Kind::Graphic)
+            addGraphic(*d.graphic, d.graphic->stencilForRendering());
+        else if (d.mask)
+            addGraphic(*d.graphic, d.mask->unmaskStencil());
+    }
+}
+
+void FrameBuilder::addRenderer(Renderer& r, double now) {
+    if (auto* m = dynamic_cast<MeshRenderer*>(&r))
+        addMesh(*m, r.pass() == Renderer::Pass::Sorted);
+    else if (auto* s = dynamic_cast<SpriteRenderer*>(&r))
+        addSprite(*s);
+    else if (auto* p = dynamic_cast<ParticleSystem*>(&r))
+        addParticles(*p);
+    else if (auto* t = dynamic_cast<TrailRenderer*>(&r))
+        addTrail(*t, now);
+}
+
+}  // namespace gs

@@ -1,0 +1,44 @@
+#pragma once
+
+// Builds a world's frame on the CPU: the view of the main camera, the render queue turned into
+// draws (the opaque meshes, the sky once they are done, the blended renderers and the UI), and
+// the sprites, particles, trails and UI graphics written into one stream, whose runs that share
+// a texture and state join into one draw.
+
+#include "platform/render/gl/Frame.h"
+
+namespace gs {
+
+class Canvas;
+class Graphic;
+class MeshRenderer;
+class ParticleSystem;
+class Renderer;
+class SpriteRenderer;
+class TrailRenderer;
+class World;
+
+class FrameBuilder {
+public:
+    // Rebuilds the frame of `world` for a target of `width` × `height` pixels, reusing the
+    // storage of the last one. `now` is the game time trails fade by.
+    const Frame& build(const World& world, int width, int height, double now);
+    const Frame& frame() const { return out; }
+
+private:
+    void setUpView(const World& world, int width, int height);
+    uint32_t addVertex(Vec3 p, Color32 c, Vec2 uv);
+    void addQuadIndices(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+    void endStream(const StreamState& state, uint32_t first);
+    void addMesh(MeshRenderer& r, bool transparent);
+    void addSprite(const SpriteRenderer& s);
+    void addParticles(const ParticleSystem& ps);
+    void addTrail(const TrailRenderer& tr, double now);
+    void addGraphic(Graphic& g, const StencilState& stencil);
+    void addCanvas(Canvas& canvas);
+    void addRenderer(Renderer& r, double now);
+
+    Frame out;
+};
+
+}  // namespace gs

@@ -1,0 +1,209 @@
+// The frame as built on the CPU, with no graphics context anywhere in this test program.
+
+#include "platform/app/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/gl/FrameBuilder.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace gs;
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200;
+
+using Kind = DrawCommand::Kind;
+using Builtin = TextureRef::Builtin;
+
+std::shared_ptr<Mesh> triangle() {
+    auto m = std::make_shared<Mesh>();
+    m->positions = {{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    m->indices = {0, 1, 2};
+    m->recalculateNormals();
+    return m;
+}
+
+class FrameBuilderTest : public testing::Test {
+protected:
+    void SetUp() override { Screen::setSize(kWidth, kHeight); }
+
+    const Frame& build() {
+        engine.frame(1.0 / 60);
+        return builder.build(engine.world(), kWidth, kHeight, 0);
+    }
+
+    GameObject* place(const std::string& name, Vec3 at) {
+        GameObject* o = engine.world().createObject(name);
+        o->transform().setPosition(at);
+        return o;
+    }
+    void camera() { place("Camera", {0, 0, 0})->addComponent<Camera>()->isMain = true; }
+    MeshRenderer* mesh(const std::string& name, float z, bool transparent = false) {
+        GameObject* o = place(name, {0, 0, z});
+        o->addComponent<MeshFilter>()->setMesh(shape);
+        auto* r = o->addComponent<MeshRenderer>();
+        Asset<Material> m;
+        m.ptr = std::make_shared<Material>();
+        m.ptr->transparent = transparent;
+        r->setMaterials({m});
+        return r;
+    }
+    SpriteRenderer* sprite(const std::string& name, float z, std::shared_ptr<Sprite> s) {
+        auto* r = place(name, {0, 0, z})->addComponent<SpriteRenderer>();
+        r->setSprite({"", std::move(s)});
+        return r;
+    }
+    GameObject* canvas() {
+        GameObject* o = engine.world().createObject("HUD");
+        o->addComponent<RectTransform>();
+        o->addComponent<Canvas>();
+        return o;
+    }
+    template <class G = Image>
+    G* graphic(GameObject* parent, Rect r) {
+        GameObject* o = engine.world().createObject("Graphic", parent);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0, 0};
+        rt->sizeDelta = r.size();
+        rt->setAnchoredPosition({r.x, r.y});
+        return o->template addComponent<G>();
+    }
+
+    static std::vector<Kind> kinds(const Frame& f) {
+        std::vector<Kind> out;
+        for (const DrawCommand& c : f.commands)
+            out.push_back(c.kind);
+        return out;
+    }
+
+    std::shared_ptr<Mesh> shape = triangle();
+    std::shared_ptr<Texture> texture =
+        std::make_shared<Texture>(2, 2, std::vector<uint8_t>(16, 255));
+    Engine engine;
+    FrameBuilder builder;
+};
+
+TEST_F(FrameBuilderTest, OpaqueMeshesNearToFarThenTheSkyThenBlendedRunsJoinedByState) {
+    camera();
+    mesh("Far", 40);
+    mesh("Near", 10);
+    mesh("Glass", 20, true);
+    auto shared = std::make_shared<Sprite>(texture, Rect{0, 0, 2, 2});
+    sprite("A", 30, shared);
+    sprite("B", 25, shared);
+
+    const Frame& f = build();
+    ASSERT_EQ(kinds(f),
+              (std::vector<Kind>{Kind::Mesh, Kind::Mesh, Kind::Sky, Kind::Stream, Kind::Mesh}));
+    EXPECT_FLOAT_EQ(f.commands[0].model.transformPoint({}).z, 10) << "the near mesh first";
+    EXPECT_FALSE(f.commands[0].transparent);
+    EXPECT_TRUE(f.commands[4].transparent) << "the glass, nearest of the blended";
+    const DrawCommand& sprites = f.commands[3];
+    EXPECT_EQ(sprites.count, 12u) << "two sprites sharing a texture are one draw";
+    EXPECT_EQ(sprites.state.texture, TextureRef::of(texture.get()));
+    EXPECT_EQ(sprites.state.space, StreamSpace::World);
+    EXPECT_TRUE(sprites.state.depthTest);
+    EXPECT_EQ(f.vertices.size(), 8u);
+    EXPECT_TRUE(f.view.hasCamera);
+}
+
+TEST_F(FrameBuilderTest, AnotherTextureBetweenBreaksTheRunAndBuildingAgainStartsAfresh) {
+    camera();
+    auto a = std::make_shared<Sprite>(texture, Rect{0, 0, 2, 2});
+    auto other = std::make_shared<Texture>(2, 2, std::vector<uint8_t>(16, 128));
+    sprite("Far", 30, a);
+    sprite("Middle", 20, std::make_shared<Sprite>(other, Rect{0, 0, 2, 2}));
+    sprite("Near", 10, a);
+
+    const size_t draws = build().commands.size();
+    EXPECT_EQ(draws, 4u) << "the sky and three runs";
+    const Frame& again = build();
+    EXPECT_EQ(again.commands.size(), draws);
+    EXPECT_EQ(again.vertices.size(), 12u);
+    EXPECT_EQ(again.indices.size(), 18u);
+}
+
+TEST_F(FrameBuilderTest, UiGoesOnTopInScreenSpaceWithTextOnTheGlyphTexture) {
+    camera();
+    mesh("Ground", 10);
+    GameObject* hud = canvas();
+    graphic(hud, {0, 0, 100, 20})->setColor({1, 0, 0, 1});
+    graphic(hud, {0, 30, 50, 20});
+    auto* label = graphic<Text>(hud, {0, 60, 200, 40});
+    label->setText("Hi");
+
+    const Frame& f = build();
+    ASSERT_GE(f.commands.size(), 3u);
+    EXPECT_EQ(f.commands[0].kind, Kind::Mesh);
+    EXPECT_EQ(f.commands[1].kind, Kind::Sky);
+    const DrawCommand& images = f.commands[2];
+    EXPECT_EQ(images.kind, Kind::Stream);
+    EXPECT_EQ(images.state.space, StreamSpace::Screen);
+    EXPECT_FALSE(images.state.depthTest);
+    EXPECT_FALSE(images.state.fog);
+    EXPECT_EQ(images.state.texture.builtin, Builtin::White);
+    EXPECT_EQ(images.count, 12u) << "two plain images in one draw";
+    // Texts need glyphs from an atlas; without one installed the text may draw nothing, but
+    // whatever it draws samples the glyph texture.
+    for (size_t i = 3; i < f.commands.size(); ++i)
+        EXPECT_EQ(f.commands[i].state.texture.builtin, Builtin::Glyphs);
+    // The screen projection maps the canvas's pixels onto the whole target.
+    const Vec3 corner = f.view.screenProjection.transformPoint({kWidth, kHeight, 0});
+    EXPECT_FLOAT_EQ(corner.x, 1);
+    EXPECT_FLOAT_EQ(corner.y, 1);
+}
+
+TEST_F(FrameBuilderTest, WithoutACameraOnlyTheOverlayIsBuiltAndNoSky) {
+    mesh("Ground", 10);
+    sprite("Puff", 5, std::make_shared<Sprite>(texture, Rect{0, 0, 2, 2}));
+    graphic(canvas(), {0, 0, 10, 10});
+
+    const Frame& f = build();
+    EXPECT_FALSE(f.view.hasCamera);
+    ASSERT_EQ(kinds(f), std::vector<Kind>{Kind::Stream});
+    EXPECT_EQ(f.commands[0].state.space, StreamSpace::Screen);
+}
+
+TEST_F(FrameBuilderTest, ParticlesStreamFarToNearFacingTheCamera) {
+    camera();
+    auto* ps = place("Smoke", {0, 0, 0})->addComponent<ParticleSystem>();
+    ps->simulationSpace = ParticleSystem::SimulationSpace::World;
+    ps->startLifetime = 10;
+    ps->startSpeed = 0;
+    ps->startSize = 1;
+    ps->rateOverTime = 30;
+    for (int i = 0; i < 20; ++i) {
+        ps->transform().setPosition({0, 0, 5.0f + static_cast<float>(i)});
+        engine.frame(1.0 / 60);
+    }
+    const Frame& f = builder.build(engine.world(), kWidth, kHeight, 0);
+    ASSERT_EQ(kinds(f), (std::vector<Kind>{Kind::Sky, Kind::Stream}));
+    EXPECT_EQ(f.commands[1].state.texture.builtin, Builtin::SoftDisc);
+    ASSERT_GE(f.vertices.size(), 8u);
+    float last = 1e9f;
+    for (size_t q = 0; q < f.vertices.size(); q += 4) {
+        // All four corners of a puff share its distance along the view.
+        EXPECT_FLOAT_EQ(f.vertices[q].position[2], f.vertices[q + 2].position[2]);
+        EXPECT_LE(f.vertices[q].position[2], last) << "puff " << q / 4;
+        last = f.vertices[q].position[2];
+    }
+}
+
+}  // namespace
