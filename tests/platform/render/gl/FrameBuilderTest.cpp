@@ -1,7 +1,7 @@
 // The frame as built on the CPU, with no graphics context anywhere in this test program.
 
-#include "platform/app/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
