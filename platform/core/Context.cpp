@@ -9,10 +9,6 @@
 
 namespace gs {
 
-namespace {
-Context* runningContext = nullptr;
-}
-
 ServiceToken::ServiceToken(ServiceToken&& other) noexcept : owner(other.owner), index(other.index) {
     if (owner)
         owner->slots[index].token = this;
@@ -55,14 +51,8 @@ Context::~Context() {
     runningContext = nullptr;
 }
 
-Context& Context::current() {
-    if (!runningContext)
-        fatalError("no engine is running; engine services exist only while an engine does");
-    return *runningContext;
-}
-
-Context* Context::running() {
-    return runningContext;
+void Context::noEngine() {
+    fatalError("no engine is running; engine services exist only while an engine does");
 }
 
 std::size_t Context::nextSlot() {

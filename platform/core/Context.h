@@ -43,9 +43,13 @@ private:
 class Context {
 public:
     // The running context, or a fatal error when none runs.
-    static Context& current();
+    static Context& current() {
+        if (!runningContext)
+            noEngine();
+        return *runningContext;
+    }
     // The running context, or null.
-    static Context* running();
+    static Context* running() { return runningContext; }
 
     template <class S>
     S& get() {
@@ -55,14 +59,14 @@ public:
     }
     template <class S>
     S* find() const {
-        const std::size_t i = slotOf<S>();
+        const std::size_t i = slotOf<S>;
         return i < slots.size() ? static_cast<S*>(slots[i].service) : nullptr;
     }
 
     // Makes `service` this run's S until the token goes. A kind is offered once at a time.
     template <class S>
     [[nodiscard]] ServiceToken provide(S& service) {
-        return offer(slotOf<S>(), &service, typeid(S));
+        return offer(slotOf<S>, &service, typeid(S));
     }
 
 protected:
@@ -81,16 +85,17 @@ private:
     };
 
     static std::size_t nextSlot();
+    // Numbered at start-up, before any engine can exist; reading one costs no guard, which
+    // matters to the clock, asked for many times a frame.
     template <class S>
-    static std::size_t slotOf() {
-        static const std::size_t slot = nextSlot();
-        return slot;
-    }
+    static inline const std::size_t slotOf = nextSlot();
 
     ServiceToken offer(std::size_t slot, void* service, const std::type_info& kind);
     void withdraw(std::size_t slot);
     [[noreturn]] static void missing(const std::type_info& kind);
+    [[noreturn]] static void noEngine();
 
+    static inline Context* runningContext = nullptr;
     std::vector<Slot> slots;
 };
 

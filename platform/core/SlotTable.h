@@ -30,41 +30,42 @@ public:
             index = freeSlots.back();
             freeSlots.pop_back();
         } else {
-            index = static_cast<uint32_t>(entries.size());
-            entries.push_back(std::make_unique<Entry>());
+            index = count++;
+            if ((index & kChunkMask) == 0)
+                chunks.push_back(std::make_unique<Entry[]>(kChunkSize));
         }
-        Entry& e = *entries[index];
+        Entry& e = entry(index);
         e.serial = newSlotSerial();
         return {index, e.serial};
     }
 
     // The live entry an id names, or null.
     T* find(uint32_t index, uint32_t serial) const {
-        if (serial == 0 || index >= entries.size())
+        if (serial == 0 || index >= count)
             return nullptr;
-        Entry& e = *entries[index];
+        Entry& e = entry(index);
         return e.serial == serial ? &e.value : nullptr;
     }
     T* find(Id id) const { return find(id.index, id.serial); }
 
-    T& at(uint32_t index) { return entries[index]->value; }
-    bool isLive(uint32_t index) const { return entries[index]->serial != 0; }
-    uint32_t serialAt(uint32_t index) const { return entries[index]->serial; }
+    T& at(uint32_t index) { return entry(index).value; }
+    bool isLive(uint32_t index) const { return entry(index).serial != 0; }
+    uint32_t serialAt(uint32_t index) const { return entry(index).serial; }
 
     // Ends the entry; its id names nothing from now on.
     void release(uint32_t index) {
-        entries[index]->serial = 0;
+        entry(index).serial = 0;
         freeSlots.push_back(index);
     }
 
-    uint32_t size() const { return static_cast<uint32_t>(entries.size()); }
+    uint32_t size() const { return count; }
 
     // Calls `f(index, value)` for every live entry.
     template <class F>
     void forEachLive(F&& f) {
-        for (uint32_t i = 0; i < entries.size(); ++i)
-            if (entries[i]->serial != 0)
-                f(i, entries[i]->value);
+        for (uint32_t i = 0; i < count; ++i)
+            if (entry(i).serial != 0)
+                f(i, entry(i).value);
     }
 
 private:
@@ -72,8 +73,17 @@ private:
         T value{};
         uint32_t serial = 0;
     };
-    std::vector<std::unique_ptr<Entry>> entries;
+    // Entries live in chunks that never move, so they stay put as the table grows and
+    // neighbours share cache lines as the frame walks them.
+    static constexpr uint32_t kChunkBits = 6;
+    static constexpr uint32_t kChunkSize = 1u << kChunkBits;
+    static constexpr uint32_t kChunkMask = kChunkSize - 1;
+
+    Entry& entry(uint32_t index) const { return chunks[index >> kChunkBits][index & kChunkMask]; }
+
+    std::vector<std::unique_ptr<Entry[]>> chunks;
     std::vector<uint32_t> freeSlots;
+    uint32_t count = 0;
 };
 
 }  // namespace gs

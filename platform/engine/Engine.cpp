@@ -56,21 +56,22 @@ struct Engine::Services {
         screen.reportedDpi = c.dpi;
     }
 
+    Clock clock;
     std::unique_ptr<Device> device;
     std::unique_ptr<AudioSystem> audio;
     ScreenState screen;
     InputState input;
     PhysicsWorld physics;
-    RoutineScheduler routines;
-    TimerService timers;
-    TweenService tweens;
+    RoutineScheduler routines{clock};
+    TimerService timers{clock};
+    TweenService tweens{clock};
 };
 
 Engine::Engine() : Engine(Config{}) {}
 
 Engine::Engine(Config config) : services(std::make_unique<Services>(config)) {
     Services& s = *services;
-    clocks = std::make_unique<Clock>();
+    clocks = &s.clock;
     offered.push_back(provide(*clocks));
     if (s.device)
         offered.push_back(provide(*s.device));
@@ -99,7 +100,6 @@ Engine::~Engine() {
     while (!offered.empty())
         offered.pop_back();
     services.reset();
-    clocks.reset();
 }
 
 FrameSystemToken Engine::addSystem(FrameSystem& s) {

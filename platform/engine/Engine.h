@@ -108,7 +108,7 @@ private:
     };
 
     std::unique_ptr<Services> services;
-    std::unique_ptr<Clock> clocks;
+    Clock* clocks = nullptr;
     std::unique_ptr<World> objects;
     std::vector<SystemEntry> systems;
     std::vector<std::unique_ptr<FrameSystem>> adopted;

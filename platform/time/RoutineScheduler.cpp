@@ -24,7 +24,7 @@ void RoutineWait::await_suspend(Routine::Frame frame) const {
     frame.promise().link.scheduler->suspend(frame, timeline, duration);
 }
 
-RoutineScheduler::RoutineScheduler() = default;
+RoutineScheduler::RoutineScheduler(const Clock& c) : clock(c) {}
 
 RoutineScheduler::~RoutineScheduler() {
     slots.forEachLive([this](uint32_t i, Slot&) { release(i); });
@@ -91,8 +91,8 @@ void RoutineScheduler::stopAll(Behaviour& owner) {
 void RoutineScheduler::suspend(Routine::Frame frame, Timeline timeline, double duration) {
     Slot& s = slots.at(frame.promise().link.index);
     s.timeline = timeline;
-    s.due = timelineNow(timeline) + std::max(0.0, duration);
-    s.suspendedInFrame = Time::frameCount();
+    s.due = timelineNow(clock, timeline) + std::max(0.0, duration);
+    s.suspendedInFrame = clock.frameCount();
 }
 
 void RoutineScheduler::resume(uint32_t index) {
@@ -126,9 +126,9 @@ void RoutineScheduler::resumeDue() {
     if (resuming)
         return;
     resuming = true;
-    const int64_t frameNow = Time::frameCount();
-    const double gameNow = Time::time();
-    const double realNow = Time::unscaledTime();
+    const int64_t frameNow = clock.frameCount();
+    const double gameNow = clock.time();
+    const double realNow = clock.unscaledTime();
     // Routines started by the ones resumed here suspend in this frame, so walking only the
     // routines known at the start loses nothing.
     const size_t count = order.size();

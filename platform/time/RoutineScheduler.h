@@ -14,7 +14,8 @@ namespace gs {
 
 class RoutineScheduler {
 public:
-    RoutineScheduler();
+    // Waits count on `clock`, the engine's, which outlives the scheduler.
+    explicit RoutineScheduler(const Clock& clock);
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -51,6 +52,7 @@ private:
     void requestStop(uint32_t index);
     void release(uint32_t index);
 
+    const Clock& clock;
     SlotTable<Slot> slots;
     // Started routines in start order, so routines due in the same frame resume in that order.
     std::vector<RoutineHandle> order;

@@ -9,8 +9,11 @@ namespace gs {
 
 enum class Timeline { Game, Real };
 
+inline double timelineNow(const Clock& clock, Timeline t) {
+    return t == Timeline::Real ? clock.unscaledTime() : clock.time();
+}
 inline double timelineNow(Timeline t) {
-    return t == Timeline::Real ? Time::unscaledTime() : Time::time();
+    return timelineNow(service<Clock>(), t);
 }
 
 // Frame times are sums of rounded deltas, so sixty frames of 1/60 s can fall a hair short of

@@ -8,7 +8,7 @@ void TimerService::Record::ownerStopped(StopReason) {
     service->release(*this);
 }
 
-TimerService::TimerService() = default;
+TimerService::TimerService(const Clock& c) : clock(c) {}
 
 TimerService::~TimerService() {
     slots.forEachLive([this](uint32_t, Record& r) { release(r); });
@@ -25,7 +25,7 @@ TimerHandle TimerService::start(Behaviour& owner, double seconds, std::function<
     r.service = this;
     r.index = id.index;
     r.timeline = timeline;
-    r.due = timelineNow(timeline) + std::max(0.0, seconds);
+    r.due = timelineNow(clock, timeline) + std::max(0.0, seconds);
     r.onDone = std::move(onDone);
     owner.adopt(r, TaskLifetime::UntilDestroyed);
     TimerHandle handle(id.index, id.serial);
@@ -58,8 +58,8 @@ void TimerService::advance() {
     if (advancing)
         return;
     advancing = true;
-    const double gameNow = Time::time();
-    const double realNow = Time::unscaledTime();
+    const double gameNow = clock.time();
+    const double realNow = clock.unscaledTime();
     const size_t count = order.size();
     for (size_t i = 0; i < count; ++i) {
         Record* r = find(order[i]);

@@ -12,7 +12,8 @@ namespace gs {
 
 class TimerService {
 public:
-    TimerService();
+    // Timers count on `clock`, the engine's, which outlives the service.
+    explicit TimerService(const Clock& clock);
     ~TimerService();
     TimerService(const TimerService&) = delete;
     TimerService& operator=(const TimerService&) = delete;
@@ -42,6 +43,7 @@ private:
     // free and the callback can still run.
     std::function<void()> release(Record& r);
 
+    const Clock& clock;
     SlotTable<Record> slots;
     std::vector<TimerHandle> order;
     bool advancing = false;

@@ -6,7 +6,7 @@
 
 namespace gs {
 
-TweenService::TweenService() = default;
+TweenService::TweenService(const Clock& c) : clock(c) {}
 
 TweenService::~TweenService() {
     // Handles may outlive the service; their tweens simply stop.
@@ -17,7 +17,7 @@ TweenService::~TweenService() {
 }
 
 Tween TweenService::start(std::shared_ptr<TweenRecord> record) {
-    record->start = timelineNow(record->timeline);
+    record->start = timelineNow(clock, record->timeline);
     playing.push_back(record);
     return Tween(std::move(record));
 }
@@ -26,8 +26,8 @@ void TweenService::advance() {
     if (advancing)
         return;
     advancing = true;
-    const double gameNow = Time::time();
-    const double realNow = Time::unscaledTime();
+    const double gameNow = clock.time();
+    const double realNow = clock.unscaledTime();
     const size_t count = playing.size();
     for (size_t i = 0; i < count; ++i) {
         // The record stays alive through its callbacks: the list keeps it until below.

@@ -3,6 +3,7 @@
 // Drives the tweens of the running game. The engine builds one and calls `advance` once per
 // frame, after the routines (frame step 6).
 
+#include "platform/time/Time.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
 
@@ -16,7 +17,8 @@ public:
     // The project's one ease setting: every tween uses it unless told otherwise.
     static constexpr Ease defaultEase = Ease::OutQuad;
 
-    TweenService();
+    // Tweens play on `clock`, the engine's, which outlives the service.
+    explicit TweenService(const Clock& clock);
     ~TweenService();
     TweenService(const TweenService&) = delete;
     TweenService& operator=(const TweenService&) = delete;
@@ -29,6 +31,7 @@ public:
     Tween start(std::shared_ptr<TweenRecord> record);
 
 private:
+    const Clock& clock;
     std::vector<std::shared_ptr<TweenRecord>> playing;
     bool advancing = false;
 };
