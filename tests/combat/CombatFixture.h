@@ -19,7 +19,6 @@
 #include "platform/device/Device.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
-#include "services/ServicesComponents.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
@@ -27,6 +26,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiComponents.h"
+#include "services/ServicesComponents.h"
 #include "tests/platform/device/TempFolder.h"
 #include "tests/support/RecordsTrace.h"
 #include "ui/GameUiComponents.h"
@@ -122,7 +122,6 @@ protected:
         c->isMain = true;
         return *c;
     }
-
 
     TempFolder data;
     std::unique_ptr<Engine> engine;
