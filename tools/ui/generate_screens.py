@@ -240,7 +240,7 @@ def big_button(s, parent, name, position, sprite, icon, label_key, calls, size=(
 
 def settings_row(s, panel_id, panel_height):
     """Music, sound and vibration toggles and the language button, along the panel's bottom."""
-    row = place(s, "Settings", panel_id, (0, -panel_height / 2 + 104), [rect(size=(560, 112))])
+    row = place(s, "Settings", panel_id, (0, -panel_height / 2 + 118), [rect(size=(560, 112))])
     toggles = [("Music", "ButtonToggleBgMusic", "UI/ToggleMusic", "music"),
                ("Sound", "ButtonToggleSound", "UI/ToggleSound", "sound"),
                ("Vibrate", "ButtonToggleVibrate", "UI/ToggleVibrate", "vibrate")]
@@ -260,12 +260,12 @@ def settings_row(s, panel_id, panel_height):
 
 def level_dialog(root, path, name, behaviour, kind, title_key, button_sprite, icon, label_key, method):
     s = Scene()
-    size = (620, 540)
+    size = (620, 560)
     top = dialog_root(s, name, behaviour, {"dialogType": kind})
     p = panel(s, top, size, title_key)
     place(s, "Level", p, (0, size[1] / 2 - 120), [rect(size=(520, 64)), text(46, GOLD), SHADOW,
                                                   {"type": "LevelNumberText"}])
-    big_button(s, p, "Next" if kind == "win" else "Retry", (0, 28), button_sprite, icon, label_key,
+    big_button(s, p, "Next" if kind == "win" else "Retry", (0, 36), button_sprite, icon, label_key,
                [{"target": {"ref": top}, "method": method}])
     settings_row(s, p, size[1])
     s.write(root, path)
