@@ -38,14 +38,15 @@ TEST(LocalisedScreens, EveryTextOnEveryScreenIsAKeyOfTheTables) {
         nlohmann::json file = nlohmann::json::parse(std::ifstream(entry.path()));
         if (!file.is_object() || !file.contains("objects"))
             continue;
+        const nlohmann::json none = nlohmann::json::array();
         std::set<int> languageNames;
         for (const auto& o : file["objects"])
-            for (const auto& c : o["components"])
+            for (const auto& c : o.value("components", none))
                 if (c["type"] == "ButtonLanguage")
                     languageNames.insert(c["fields"]["language"]["ref"].get<int>());
         for (const auto& o : file["objects"]) {
             std::map<std::string, nlohmann::json> byType;
-            for (const auto& c : o["components"])
+            for (const auto& c : o.value("components", none))
                 byType[c["type"]] = c.value("fields", nlohmann::json::object());
             if (!byType.contains("Text"))
                 continue;
