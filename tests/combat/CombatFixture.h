@@ -7,6 +7,7 @@
 #include "combat/CombatComponents.h"
 #include "combat/FireRaycastTarget.h"
 #include "combat/PlayerPlane.h"
+#include "levels/LevelComponents.h"
 #include "platform/app/Host.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
@@ -25,6 +26,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiComponents.h"
+#include "services/ServicesComponents.h"
 #include "tests/platform/device/TempFolder.h"
 #include "tests/support/GameHarness.h"
 #include "ui/GameUiComponents.h"
@@ -48,6 +50,9 @@ protected:
         registerUiComponents();
         registerGameUiComponents();
         registerCombatComponents();
+        // The game's dialog templates hold localised texts, buttons and the level end dialogs.
+        registerServicesComponents();
+        registerLevelComponents();
     }
 
     void SetUp() override {

@@ -17,6 +17,7 @@
 #include "levels/LevelComponents.h"
 #include "levels/Soldier.h"
 #include "levels/TapToStart.h"
+#include "monetization/MonetizationComponents.h"
 #include "platform/app/Host.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Context.h"
@@ -62,6 +63,7 @@ protected:
         registerCombatComponents();
         registerEnemyComponents();
         registerLevelComponents();
+        registerMonetizationComponents();
     }
 
     void SetUp() override {
