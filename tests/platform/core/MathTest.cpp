@@ -27,3 +27,12 @@ TEST(PortableMath, SameLastBitOnEveryArchitecture) {
     EXPECT_EQ(portable::atan2(0x1.1e9ed4p+3f, 0x1.ad11dp+0f), 0x1.62c486p+0f);
     EXPECT_EQ(portable::atan2(0x1.2d607p+1f, 0x1.f7e9dp+0f), 0x1.bfbb34p-1f);
 }
+
+// (1 + 2^-23)² is 1 + 2^-22 + 2^-46: a product rounded on its own loses the 2^-46, a fused
+// multiply-add keeps it. Everything of ours is built without contraction, which an optimised
+// arm64 build of this test shows (unoptimised builds never fuse).
+TEST(PortableMath, ProductsAreRoundedBeforeTheyAreAdded) {
+    volatile float justAboveOne = 1 + 0x1p-23f, roundedSquare = 1 + 0x1p-22f;
+    const float x = justAboveOne, square = roundedSquare;
+    EXPECT_EQ(x * x - square, 0.0f);
+}
