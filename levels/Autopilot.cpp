@@ -43,10 +43,10 @@ Vec2 screenCentre() {
 // way the camera hangs; a positive pitch lowers the aircraft's facing axis, so it lowers a
 // camera that looks along that axis and raises one that looks the other way.
 Vec2 turnToward(const PlayerPlane& plane, const Camera& camera, Vec3 screenPoint) {
-    const float focal = Screen::height() * 0.5f / std::tan(radians(camera.fieldOfView) * 0.5f);
+    const float focal = Screen::height() * 0.5f / portable::tan(radians(camera.fieldOfView) * 0.5f);
     const Vec2 c = screenCentre();
-    const float right = degrees(std::atan2(screenPoint.x - c.x, focal));
-    const float up = degrees(std::atan2(screenPoint.y - c.y, focal));
+    const float right = degrees(portable::atan2(screenPoint.x - c.x, focal));
+    const float up = degrees(portable::atan2(screenPoint.y - c.y, focal));
     const bool alongFacing = dot(camera.transform().forward(), plane.transform().forward()) >= 0;
     return {right, alongFacing ? -up : up};
 }

@@ -108,7 +108,7 @@ void Util::rotateObj(GameObject& obj, Vec3 fromDir, Vec3 toDir) {
     float d = std::sqrt(fromDir.sqrLength() * toDir.sqrLength());
     float angle = 0.0f;
     if (d >= 1e-15f)
-        angle = std::acos(std::clamp(dot(fromDir, toDir) / d, -1.0f, 1.0f)) * 57.29578f;
+        angle = portable::acos(std::clamp(dot(fromDir, toDir) / d, -1.0f, 1.0f)) * 57.29578f;
     float sign = fromDir.x * toDir.y - fromDir.y * toDir.x > 0 ? 1.0f : -1.0f;
     Transform& t = obj.transform();
     Vec3 euler = t.localEulerAngles();

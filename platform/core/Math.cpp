@@ -12,6 +12,26 @@ float wrap360(float degrees) {
     return r;
 }
 
+namespace portable {
+
+float tan(float radians) {
+    return static_cast<float>(std::tan(static_cast<double>(radians)));
+}
+
+float asin(float x) {
+    return static_cast<float>(std::asin(static_cast<double>(x)));
+}
+
+float acos(float x) {
+    return static_cast<float>(std::acos(static_cast<double>(x)));
+}
+
+float atan2(float y, float x) {
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
+}  // namespace portable
+
 Quat Quat::angleAxis(float degrees, Vec3 axis) {
     Vec3 a = axis.normalized();
     float h = degrees * kDeg2Rad * 0.5f;
@@ -98,7 +118,7 @@ Quat Quat::slerp(Quat a, Quat b, float t) {
                a.w + (b.w - a.w) * t};
         return r.normalized();
     }
-    float theta = std::acos(c);
+    float theta = portable::acos(c);
     float s = std::sin(theta);
     float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
@@ -115,14 +135,14 @@ Vec3 Quat::eulerAngles() const {
     float m00 = 1 - 2 * (q.y * q.y + q.z * q.z);
     float m20 = 2 * (q.x * q.z - q.w * q.y);
     float sx = std::clamp(-m12, -1.0f, 1.0f);
-    float pitch = std::asin(sx);
+    float pitch = portable::asin(sx);
     float yaw, roll;
     if (std::fabs(sx) < 0.99999f) {
-        yaw = std::atan2(m02, m22);
-        roll = std::atan2(m10, m11);
+        yaw = portable::atan2(m02, m22);
+        roll = portable::atan2(m10, m11);
     } else {
         // Looking straight up or down: yaw and roll turn about the same axis, put it all in yaw.
-        yaw = std::atan2(-m20, m00);
+        yaw = portable::atan2(-m20, m00);
         roll = 0;
     }
     return {wrap360(pitch * kRad2Deg), wrap360(yaw * kRad2Deg), wrap360(roll * kRad2Deg)};
@@ -130,7 +150,7 @@ Vec3 Quat::eulerAngles() const {
 
 float angleBetween(Quat a, Quat b) {
     float c = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(c, 1.0f)) * kRad2Deg;
+    return 2.0f * portable::acos(std::min(c, 1.0f)) * kRad2Deg;
 }
 
 Mat4 Mat4::trs(Vec3 t, Quat r, Vec3 s) {
@@ -147,7 +167,7 @@ Mat4 Mat4::trs(Vec3 t, Quat r, Vec3 s) {
 
 Mat4 Mat4::perspective(float fovYDegrees, float aspect, float zNear, float zFar) {
     Mat4 o;
-    float f = 1.0f / std::tan(fovYDegrees * kDeg2Rad * 0.5f);
+    float f = 1.0f / portable::tan(fovYDegrees * kDeg2Rad * 0.5f);
     for (float& v : o.m)
         v = 0;
     o.at(0, 0) = f / aspect;

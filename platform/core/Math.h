@@ -131,6 +131,18 @@ float angleBetween(Quat a, Quat b);
 // Wraps an angle in degrees into [0, 360).
 float wrap360(float degrees);
 
+// Trigonometry that gives the same float on x86-64 and on ARM, so that a replay plays the same
+// on a desktop and on a phone. glibc's float tan, asin, acos and atan2 work in float arithmetic,
+// which its aarch64 build fuses into multiply-adds and its x86-64 build does not: up to one
+// result in a hundred differs in the last bit. Their double versions agree far below a float's
+// precision, so these round those once. (sinf, cosf and expf already work in double inside.)
+namespace portable {
+float tan(float radians);
+float asin(float x);
+float acos(float x);
+float atan2(float y, float x);
+}  // namespace portable
+
 // Column-major 4x4 matrix, as the GPU takes it: m[column * 4 + row].
 struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -72,7 +72,7 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
 Vec3 Camera::unitDepthPoint(Vec3 screen) const {
     float ndcX = screen.x / static_cast<float>(Screen::width()) * 2 - 1;
     float ndcY = screen.y / static_cast<float>(Screen::height()) * 2 - 1;
-    float tanHalf = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    float tanHalf = portable::tan(fieldOfView * kDeg2Rad * 0.5f);
     return {ndcX * tanHalf * aspect(), ndcY * tanHalf, 1};
 }
 

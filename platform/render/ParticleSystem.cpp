@@ -129,7 +129,7 @@ void ParticleSystem::simulate(float dt) {
 }
 
 void ParticleSystem::emit(int count) {
-    const float spread = std::tan(std::clamp(shapeAngle, 0.0f, 89.0f) * kDeg2Rad);
+    const float spread = portable::tan(std::clamp(shapeAngle, 0.0f, 89.0f) * kDeg2Rad);
     const Transform& t = transform();
     for (int i = 0; i < count && static_cast<int>(live.size()) < maxParticles; ++i) {
         Vec2 lean = Random::insideUnitCircle() * spread;

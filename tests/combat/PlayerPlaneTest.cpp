@@ -367,7 +367,10 @@ TEST_F(PlayerPlaneTest, TheDeathDiveTiltsTheFlightDownAndDoublesItsSpeedAfterThr
     for (int second = 1; second <= 3; ++second) {
         frames(50, 0.02);
         Vec3 flight = -plane->transform().forward();
-        EXPECT_LT(flight.y, lastDrop) << "the flight points further down every step";
+        // Two seconds in, the nose is within a float's last bit of straight down: on aarch64
+        // (whose Bullet rounds the pose differently) it is there exactly.
+        EXPECT_TRUE(flight.y < lastDrop || flight.y == -1)
+            << "the flight points further down every step, until straight down: " << flight.y;
         lastDrop = flight.y;
     }
     EXPECT_NEAR(plane->failedTime, 3, 1e-4f);

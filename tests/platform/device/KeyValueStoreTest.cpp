@@ -33,10 +33,15 @@ void writeFile(const fs::path& p, std::string_view content) {
 }
 
 // Runs the store writer program (a process of its own, not a fork of this one, whose SQLite
-// state would be a copy of ours) and returns its exit code.
+// state would be a copy of ours) and returns its exit code. A cross build starts it through
+// the emulator that runs this test.
 int runWriter(std::vector<std::string> args) {
+    std::string emulator = GS_TEST_EMULATOR;
+    std::string writer = GS_STORE_WRITER;
+    if (!emulator.empty())
+        args.insert(args.begin(), writer);
+    std::string program = emulator.empty() ? writer : emulator;
     std::vector<char*> argv;
-    std::string program = GS_STORE_WRITER;
     argv.push_back(program.data());
     for (auto& a : args)
         argv.push_back(a.data());

@@ -101,8 +101,12 @@ TEST_F(LayersTest, MalformedFilesFallBackToEveryLayerTouchingEveryOther) {
         R"({"layers": ["Default"]})",
     };
     std::string tooMany = R"({"layers": [)";
-    for (int i = 0; i < 33; ++i)
-        tooMany += (i ? "," : "") + std::string("\"L") + std::to_string(i) + "\"";
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "..." + string&&.
+    for (int i = 0; i < 33; ++i) {
+        tooMany += i ? ",\"L" : "\"L";
+        tooMany += std::to_string(i);
+        tooMany += '"';
+    }
     tooMany += R"(], "collisions": {}})";
 
     auto check = [&](const std::filesystem::path& file, const std::string& what) {
