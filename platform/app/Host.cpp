@@ -191,7 +191,8 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
                 log::warn("sim stopped: game time stood still");
                 break;
             }
-            const double frameEnd = clock.unscaledTime() + frame + 1e-9;
+            // Script times are on the real clock, which runs on in the background.
+            const double frameEnd = clock.realtimeSinceStartup() + frame + 1e-9;
             for (; next < script.events.size() && script.events[next].time <= frameEnd; ++next) {
                 const InputScriptEvent& e = script.events[next];
                 using Verb = InputScriptEvent::Verb;
@@ -221,6 +222,15 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
                         engine.setFocused(e.focused);
                         break;
                 }
+            }
+            if (engine.paused()) {
+                // In the background the game does not step; only real time goes by.
+                if (next == script.events.size()) {
+                    log::info("sim stopped: the game stays in the background");
+                    break;
+                }
+                clock.passRealTime(frame);
+                continue;
             }
             if (setup.beforeFrame)
                 setup.beforeFrame(engine, options);

@@ -1,0 +1,31 @@
+#include "monetization/ads/HelpManager.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/device/Device.h"
+
+namespace gs {
+
+void HelpManager::onCreate() {
+    gameObject().keepAcrossScenes();
+    updateAdsStatus();
+    settings = &Device::current().remoteSettings();
+    listener = settings->addRefreshListener([this](bool updated, bool changed, int response) {
+        HandleRemoteSettings(updated, changed, response);
+    });
+}
+
+void HelpManager::onDestroy() {
+    if (settings)
+        settings->removeRefreshListener(listener);
+    settings = nullptr;
+}
+
+void HelpManager::updateAdsStatus() {
+    adsEnabled = Device::current().remoteSettings().getBool("ads", true);
+}
+
+void HelpManager::HandleRemoteSettings(bool, bool, int) {
+    updateAdsStatus();
+}
+
+}  // namespace gs
