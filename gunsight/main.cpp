@@ -6,6 +6,8 @@
 #include "levels/Autopilot.h"
 #include "levels/LevelComponents.h"
 #include "monetization/MonetizationComponents.h"
+#include "monetization/ads/AdsComponents.h"
+#include "monetization/ads/TestAdsController.h"
 #include "platform/app/Host.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/EventSystem.h"
@@ -22,14 +24,20 @@ int main(int argc, char** argv) {
         gs::registerGameUiComponents();
         gs::registerServicesComponents();
         gs::registerMonetizationComponents();
+        gs::registerAdsComponents();
         gs::registerCombatComponents();
         gs::registerEnemyComponents();
         gs::registerLevelComponents();
     };
     // Pointer events reach the UI through the event system, which lives as long as the engine.
     std::unique_ptr<gs::EventSystem> events;
-    game.start = [&events](gs::Engine& engine, const gs::HostOptions&) {
+    game.start = [&events](gs::Engine& engine, const gs::HostOptions& options) {
         events = std::make_unique<gs::EventSystem>(engine);
+        // A headless run is a simulation: its test ads close by themselves, on time.
+        if (options.ads == "test")
+            gs::TestAdsController::bindToGame(options.mode != "play");
+        else
+            gs::AdsControllerBase::bind({});
     };
     game.stop = [&events] { events.reset(); };
     // `--autopilot` plays through the same pointer events a finger gives, before each frame.

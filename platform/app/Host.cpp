@@ -38,6 +38,8 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         cmd.add_option("--device-model", o.deviceModel, "device model name");
         cmd.add_option("--app-version", o.appVersion, "application version");
         cmd.add_option("--seed", o.seed, "random seed");
+        cmd.add_option("--ads", o.ads, "ad network: none, or test for the desktop test network")
+            ->check(CLI::IsMember({"none", "test"}));
     };
     addCommon(app);
     CLI::App* sim = app.add_subcommand("sim", "run the game headless and deterministic");

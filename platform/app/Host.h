@@ -32,6 +32,9 @@ struct HostOptions {
     std::optional<std::string> language, deviceModel, appVersion;
     // shot: the PNG to write.
     std::optional<std::string> outPath;
+    // The ad network the game binds: "none" (the do-nothing controller) or "test" (the
+    // desktop's test network).
+    std::string ads = "none";
     // play: print frame times and draw calls when the window closes.
     bool stats = false;
 };
