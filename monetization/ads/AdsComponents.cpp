@@ -1,5 +1,7 @@
 #include "monetization/ads/AdsComponents.h"
 
+#include "monetization/ads/BannerUIHelper.h"
+#include "monetization/ads/ButtonShake.h"
 #include "monetization/ads/HelpManager.h"
 #include "platform/data/ComponentRegistry.h"
 
@@ -7,6 +9,8 @@ namespace gs {
 
 void registerAdsComponents() {
     ComponentRegistry::add<HelpManager>();
+    ComponentRegistry::add<BannerUIHelper>();
+    ComponentRegistry::add<ButtonShake>();
 }
 
 }  // namespace gs

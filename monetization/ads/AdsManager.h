@@ -28,6 +28,8 @@ class AdsManager final : public Behaviour {
 public:
     // Needs a running world: the first call builds the manager in it.
     static AdsManager& Instance();
+    // The manager if one lives, without making one.
+    static AdsManager* existing() { return instance.get(); }
 
     AdsManager() = default;
     // A copy is a new manager with nothing of the original's state.
