@@ -263,43 +263,35 @@ void AdsManager::holdAdReturn() {
         *this, kAdReturnHold, [this] { unPauseFromAds = false; }, Timeline::Real);
 }
 
+void AdsManager::onMainThread(std::function<void(AdsManager&)> step) {
+    // A report that arrives as the run ends finds no manager and is dropped.
+    MainThreadDispatcher::post([manager = self, step = std::move(step)] {
+        if (AdsManager* m = manager.get())
+            step(*m);
+    });
+}
+
 void AdsManager::onInterstitialClose1() {
     unPauseFromAds = true;
-    MainThreadDispatcher::post([manager = self] {
-        if (AdsManager* m = manager.get())
-            m->holdAdReturn();
-    });
-    MainThreadDispatcher::post([manager = self] {
-        AdsManager* m = manager.get();
-        if (!m)
-            return;
-        m->onInterstitialClose.invoke();
-        m->restoreGame();
-        m->lastInterstitialShowTime = Time::realtimeSinceStartup();
+    onMainThread([](AdsManager& m) { m.holdAdReturn(); });
+    onMainThread([](AdsManager& m) {
+        m.onInterstitialClose.invoke();
+        m.restoreGame();
+        m.lastInterstitialShowTime = Time::realtimeSinceStartup();
     });
 }
 
 void AdsManager::onRewardVideoClose1() {
-    MainThreadDispatcher::post([manager = self] {
-        if (AdsManager* m = manager.get())
-            m->holdAdReturn();
-    });
-    MainThreadDispatcher::post([manager = self] {
-        AdsManager* m = manager.get();
-        if (!m)
-            return;
-        m->onRewardVideoClose.invoke(m->videoFrom);
-        m->restoreGame();
+    onMainThread([](AdsManager& m) { m.holdAdReturn(); });
+    onMainThread([](AdsManager& m) {
+        m.onRewardVideoClose.invoke(m.videoFrom);
+        m.restoreGame();
     });
     // The reward goes out after the close, so a button that refreshes on the close already
     // shows its new state when it is rewarded. The listener list belongs to the main thread,
     // so whether anyone listens is asked there.
-    if (rewarded.exchange(false)) {
-        MainThreadDispatcher::post([manager = self] {
-            if (AdsManager* m = manager.get())
-                m->onRewardVideoComplete.invoke(m->videoFrom);
-        });
-    }
+    if (rewarded.exchange(false))
+        onMainThread([](AdsManager& m) { m.onRewardVideoComplete.invoke(m.videoFrom); });
 }
 
 void AdsManager::onRewardVideoComplete1() {
@@ -307,24 +299,15 @@ void AdsManager::onRewardVideoComplete1() {
     rewarded = true;
     // The clock belongs to the main thread; a watched video postpones the next interstitial
     // from the frame its report arrives in.
-    MainThreadDispatcher::post([manager = self] {
-        if (AdsManager* m = manager.get())
-            m->lastInterstitialShowTime = Time::realtimeSinceStartup();
-    });
+    onMainThread([](AdsManager& m) { m.lastInterstitialShowTime = Time::realtimeSinceStartup(); });
 }
 
 void AdsManager::onRewardVideoLoaded1() {
-    MainThreadDispatcher::post([manager = self] {
-        if (AdsManager* m = manager.get())
-            m->onRewardVideoLoaded.invoke();
-    });
+    onMainThread([](AdsManager& m) { m.onRewardVideoLoaded.invoke(); });
 }
 
 void AdsManager::onNativeAdsLoaded1() {
-    MainThreadDispatcher::post([manager = self] {
-        if (AdsManager* m = manager.get())
-            m->onNativeAdLoaded.invoke();
-    });
+    onMainThread([](AdsManager& m) { m.onNativeAdLoaded.invoke(); });
 }
 
 void AdsManager::onApplicationPause(bool paused) {

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <string>
 
 namespace gs {
@@ -107,6 +108,8 @@ private:
     void restoreGame();
     // Starts the 3 s that keep a return from the ad's own screen from counting as an absence.
     void holdAdReturn();
+    // Runs `step` on the manager at the dispatcher's next update, if the manager still lives.
+    void onMainThread(std::function<void(AdsManager&)> step);
 
     static Ref<AdsManager> instance;
     // Read by the controller's thread, written once before the subscriptions exist.
