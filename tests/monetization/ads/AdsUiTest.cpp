@@ -136,6 +136,8 @@ TEST_F(AdPlacementTest, NextLevelWaitsForTheInterstitial) {
     EXPECT_EQ(manager().interstitialFrom, "level_end");
     frames(10);
     EXPECT_EQ(loads, 0);
+    AdPlacement::beforeNextLevel(*dialog, [&] { loads += 10; });
+    EXPECT_EQ(loads, 0) << "a second press while the ad is up is dropped";
     controller().fromWorker([&] { controller().onInterstitialClosed.invoke(); });
     frames(1);
     EXPECT_EQ(loads, 1);
