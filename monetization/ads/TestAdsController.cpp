@@ -248,6 +248,8 @@ void TestAdsController::onUpdate() {
     }
     if (GameObject* close = showing->closeButton.get())
         close->setActive(true);
+    if (Text* countdown = showing->countdown.get())
+        countdown->gameObject().setActive(false);
 }
 
 }  // namespace gs
