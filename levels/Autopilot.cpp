@@ -1,13 +1,17 @@
 #include "levels/Autopilot.h"
 
 #include "combat/TagLayers.h"
+#include "levels/SceneAnimCoverManager.h"
 #include "levels/TapToStart.h"
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "services/Util.h"
@@ -50,6 +54,40 @@ bool onScreen(Vec2 p) {
     return p.x >= 0 && p.y >= 0 && p.x <= Screen::width() && p.y <= Screen::height();
 }
 
+// Whether the sight ray can land on the target: its own object is on the aim layer, or (a
+// missile) its rigid body carries a collider on that layer, which the ray reports as the
+// body's object.
+bool sightable(const FireRaycastTarget& t, int aimLayer) {
+    const GameObject& o = t.gameObject();
+    if (o.layer() == aimLayer)
+        return true;
+    const Rigidbody* body = o.getComponent<Rigidbody>();
+    if (!body)
+        return false;
+    for (Collider* c : o.getComponentsInChildren<Collider>())
+        if (c->gameObject().layer() == aimLayer && c->attachedRigidbody() == body)
+            return true;
+    return false;
+}
+
+// The button of an end dialog that the player presses to go on.
+Button* goOnButton(Dialog& dialog) {
+    for (Button* b : dialog.gameObject().getComponentsInChildren<Button>()) {
+        const std::string& name = b->gameObject().name();
+        if (name == Autopilot::nextButtonName || name == Autopilot::retryButtonName)
+            return b;
+    }
+    return nullptr;
+}
+
+void tapAt(const GameObject& o) {
+    Vec2 at = screenCentre();
+    if (auto* rect = o.getComponent<RectTransform>())
+        at = rect->screenRect().center();
+    Input::pushPointer({PointerEvent::Kind::Down, at});
+    Input::pushPointer({PointerEvent::Kind::Up, at});
+}
+
 }  // namespace
 
 void Autopilot::beforeFrame() {
@@ -59,8 +97,14 @@ void Autopilot::beforeFrame() {
     if (DialogController* dialogs = DialogController::instance.get();
         dialogs && dialogs->IsDialogShowing()) {
         release();
+        answer(*dialogs->current);
         return;
     }
+    seenDialog = nullptr;
+    // Between levels the cover takes every touch.
+    if (SceneAnimCoverManager* cover = SceneAnimCoverManager::Instance.get();
+        cover && cover->isAnimating)
+        return;
     if (TapToStart* gate = waitingGate(*world)) {
         release();
         tap(*gate);
@@ -89,11 +133,23 @@ TapToStart* Autopilot::waitingGate(const World& world) {
 }
 
 void Autopilot::tap(TapToStart& gate) {
-    Vec2 at = screenCentre();
-    if (auto* rect = gate.gameObject().getComponent<RectTransform>())
-        at = rect->screenRect().center();
-    Input::pushPointer({PointerEvent::Kind::Down, at});
-    Input::pushPointer({PointerEvent::Kind::Up, at});
+    tapAt(gate.gameObject());
+}
+
+void Autopilot::answer(Dialog& dialog) {
+    const double now = Time::unscaledTime();
+    if (seenDialog.get() != &dialog) {
+        seenDialog = &dialog;
+        seenSince = now;
+        return;
+    }
+    if (now - seenSince < readingTime)
+        return;
+    if (Button* button = goOnButton(dialog)) {
+        tapAt(button->gameObject());
+        // One press; the next try waits as long again, in case the dialog stays.
+        seenSince = now;
+    }
 }
 
 void Autopilot::press(Vec2 at) {
@@ -150,7 +206,7 @@ FireRaycastTarget* Autopilot::pickTarget(const World& world, const PlayerPlane& 
 
     auto live = [&](FireRaycastTarget* t, Vec3& screen) {
         if (!t || t->Hp <= 0 || t->gameObject().isDestroyed() || !t->isActiveAndEnabled() ||
-            t->gameObject().layer() != aimLayer)
+            !sightable(*t, aimLayer))
             return false;
         screen = camera.worldToScreenPoint(t->transform().position());
         return screen.z > camera.nearClipPlane;

@@ -4,7 +4,9 @@
 #include "combat/PlayerPlane.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "ui/Dialog.h"
 
+#include <string_view>
 #include <vector>
 
 namespace gs {
@@ -18,7 +20,9 @@ class World;
 // and drags it so that the sight comes onto the nearest live aim target the aircraft can
 // turn to. The drag of each frame comes from where the target is on the screen and from the
 // aircraft's steering gain, as a player's eye and hand would work it out. Once a dialog is
-// open or the aircraft is down, the finger comes off.
+// open or the aircraft is down, the finger comes off; a level's end dialog is read for a
+// couple of seconds and then its next or retry button is pressed, so the autopilot plays
+// level after level.
 class Autopilot {
 public:
     // Share of the sight's angular distance to the target closed in one frame.
@@ -28,6 +32,11 @@ public:
     // Seconds the sight stays on one target before trying another, and how long the one let
     // go of is then passed over.
     static constexpr double patience = 4;
+    // Seconds of real time an end dialog stays on screen before its button is pressed.
+    static constexpr double readingTime = 2;
+    // The buttons of the end dialogs that go on to the next level or play the level again.
+    static constexpr std::string_view nextButtonName = "Next";
+    static constexpr std::string_view retryButtonName = "Retry";
 
     // Runs before every frame, ahead of the frame's input phase.
     void beforeFrame();
@@ -38,6 +47,7 @@ public:
 private:
     static TapToStart* waitingGate(const World& world);
     void tap(TapToStart& gate);
+    void answer(Dialog& dialog);
     void press(Vec2 at);
     void release();
     void steer(PlayerPlane& plane, const Camera& camera);
@@ -49,6 +59,8 @@ private:
         double until = 0;
     };
 
+    Ref<Dialog> seenDialog;
+    double seenSince = 0;
     Ref<FireRaycastTarget> target;
     double aimedSince = 0;
     std::vector<GivenUp> givenUp;

@@ -2,10 +2,18 @@
 
 #include "levels/AirController.h"
 #include "levels/BaseController.h"
+#include "levels/DialogFail.h"
+#include "levels/DialogWin.h"
 #include "levels/DontDestroy.h"
 #include "levels/LandController.h"
 #include "levels/LandTarget.h"
+#include "levels/LevelNumberText.h"
+#include "levels/LoadingController.h"
+#include "levels/NextBtn.h"
+#include "levels/ReplayBtn.h"
+#include "levels/SceneAnimCoverManager.h"
 #include "levels/Soldier.h"
+#include "levels/Splash.h"
 #include "levels/TapToStart.h"
 #include "platform/data/ComponentRegistry.h"
 
@@ -19,6 +27,20 @@ void registerLevelComponents() {
     ComponentRegistry::add<LandController>();
     ComponentRegistry::add<LandTarget>();
     ComponentRegistry::add<Soldier>();
+    ComponentRegistry::add<Splash>();
+    ComponentRegistry::add<LoadingController>();
+    ComponentRegistry::add<SceneAnimCoverManager>();
+    // The cover's animation calls it once the screen is hidden.
+    ComponentRegistry::addMethod<SceneAnimCoverManager>("onFadeOutEnd",
+                                                        &SceneAnimCoverManager::onFadeOutEnd);
+    ComponentRegistry::add<NextBtn>();
+    ComponentRegistry::add<ReplayBtn>();
+    ComponentRegistry::add<DialogWin>();
+    ComponentRegistry::add<DialogFail>();
+    // The next and retry buttons of the two dialogs bind to them by name.
+    ComponentRegistry::addMethod<DialogWin>("onNext", &DialogWin::onNext);
+    ComponentRegistry::addMethod<DialogFail>("onReplay", &DialogFail::onReplay);
+    ComponentRegistry::add<LevelNumberText>();
 }
 
 }  // namespace gs

@@ -2,6 +2,12 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "ui/BoxOutline.h"
+#include "ui/ButtonLanguage.h"
+#include "ui/ButtonOpenDialog.h"
+#include "ui/ButtonSound.h"
+#include "ui/ButtonToggleBgMusic.h"
+#include "ui/ButtonToggleSound.h"
+#include "ui/ButtonToggleVibrate.h"
 #include "ui/CRotate.h"
 #include "ui/CRotate1.h"
 #include "ui/CanvasLayerWithCanvas.h"
@@ -10,6 +16,7 @@
 #include "ui/DestroyOnTime.h"
 #include "ui/Dialog.h"
 #include "ui/DialogController.h"
+#include "ui/DialogUpgradeClient.h"
 #include "ui/DisableOnTime.h"
 #include "ui/Hole.h"
 #include "ui/HoleImage.h"
@@ -29,6 +36,15 @@ void registerGameUiComponents() {
     ComponentRegistry::add<DialogController>();
     // Close buttons in the dialog templates bind to it by name.
     ComponentRegistry::addMethod<Dialog>("Close", &Dialog::Close);
+    ComponentRegistry::add<DialogUpgradeClient>();
+    ComponentRegistry::addMethod<DialogUpgradeClient>("onClick", &DialogUpgradeClient::onClick);
+    ComponentRegistry::addMethod<DialogUpgradeClient>("noUpgrade", &DialogUpgradeClient::noUpgrade);
+    ComponentRegistry::add<ButtonOpenDialog>();
+    ComponentRegistry::add<ButtonSound>();
+    ComponentRegistry::add<ButtonLanguage>();
+    ComponentRegistry::add<ButtonToggleBgMusic>();
+    ComponentRegistry::add<ButtonToggleSound>();
+    ComponentRegistry::add<ButtonToggleVibrate>();
     ComponentRegistry::add<CanvasLayerWithCanvas>();
     ComponentRegistry::add<ParticalLayerWithCanvas>();
     ComponentRegistry::add<SpriteLayerWithCanvas>();

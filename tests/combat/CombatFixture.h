@@ -7,6 +7,7 @@
 #include "combat/CombatComponents.h"
 #include "combat/FireRaycastTarget.h"
 #include "combat/PlayerPlane.h"
+#include "levels/LevelComponents.h"
 #include "platform/app/Engine.h"
 #include "platform/app/Host.h"
 #include "platform/audio/AudioSystem.h"
@@ -18,6 +19,7 @@
 #include "platform/device/Device.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
+#include "services/ServicesComponents.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
@@ -48,6 +50,9 @@ protected:
         registerUiComponents();
         registerGameUiComponents();
         registerCombatComponents();
+        // The game's dialog templates hold localised texts, buttons and the level end dialogs.
+        registerServicesComponents();
+        registerLevelComponents();
     }
 
     void SetUp() override {

@@ -17,6 +17,7 @@
 #include "levels/LevelComponents.h"
 #include "levels/Soldier.h"
 #include "levels/TapToStart.h"
+#include "monetization/MonetizationComponents.h"
 #include "platform/app/Engine.h"
 #include "platform/app/Host.h"
 #include "platform/audio/AudioSystem.h"
@@ -61,6 +62,7 @@ protected:
         registerCombatComponents();
         registerEnemyComponents();
         registerLevelComponents();
+        registerMonetizationComponents();
     }
 
     void SetUp() override {

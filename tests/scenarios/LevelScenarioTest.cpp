@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -60,12 +61,23 @@ TEST(LevelScenario, AirLevelOnAutopilotEndsInExactlyOneDialogThreeSecondsAfterIt
               0)
         << readFile(dir / "out.log");
     auto lines = readTrace(trace);
-    auto wins = dialogSpawns(lines, "Dialogs/win");
-    auto fails = dialogSpawns(lines, "Dialogs/fail");
+    // The autopilot presses next or retry two seconds after the level's dialog opens; the
+    // level itself ends in exactly one of the two dialogs before that.
+    auto allWins = dialogSpawns(lines, "Dialogs/win");
+    auto allFails = dialogSpawns(lines, "Dialogs/fail");
+    ASSERT_FALSE(allWins.empty() && allFails.empty());
+    const double first = std::min(allWins.empty() ? 1e9 : allWins[0],
+                                  allFails.empty() ? 1e9 : allFails[0]);
+    auto within = [&](std::vector<double> v) {
+        std::erase_if(v, [&](double t) { return t > first + 2; });
+        return v;
+    };
+    auto wins = within(allWins);
+    auto fails = within(allFails);
     ASSERT_EQ(wins.size() + fails.size(), 1u) << "exactly one of the win and fail dialogs";
     // The outcome: the dispatcher's completion, or the hit that took the aircraft down.
-    auto won = logLines(lines, "level won");
-    auto lost = logLines(lines, "level lost");
+    auto won = within(logLines(lines, "level won"));
+    auto lost = within(logLines(lines, "level lost"));
     if (!wins.empty()) {
         ASSERT_EQ(won.size(), 1u);
         EXPECT_NEAR(wins[0] - won[0], 3, 1.0 / 60 + 1e-6);
@@ -75,7 +87,7 @@ TEST(LevelScenario, AirLevelOnAutopilotEndsInExactlyOneDialogThreeSecondsAfterIt
     }
     // The gate was tapped: the scene loaded twice and reported two starts.
     auto scenes = timesOf(lines, "scene", [](const auto& l) { return l["name"] == "GameAir"; });
-    EXPECT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(within(scenes).size(), 2u);
     // The level runs for two to three minutes.
     const double end = wins.empty() ? fails[0] : wins[0];
     if (!wins.empty()) {

@@ -7,9 +7,14 @@ using namespace scenario;
 TEST(SimTrace, FiveSecondsWriteValidJsonLinesEndingWithEndAndRepeatExactly) {
     auto dir = tempDir("trace");
     auto a = dir / "a.jsonl", b = dir / "b.jsonl";
-    std::string common = "sim --seconds 5 --data-dir " + (dir / "data").string() + " --trace ";
-    ASSERT_EQ(run(common + a.string(), dir / "a.log"), 0) << readFile(dir / "a.log");
-    ASSERT_EQ(run(common + b.string(), dir / "b.log"), 0) << readFile(dir / "b.log");
+    // Each run starts from a fresh data folder, so both are a first launch.
+    auto runFresh = [&](const std::string& name, const std::filesystem::path& trace) {
+        return run("sim --seconds 5 --data-dir " + (dir / name).string() + " --trace " +
+                       trace.string(),
+                   dir / (name + ".log"));
+    };
+    ASSERT_EQ(runFresh("a", a), 0) << readFile(dir / "a.log");
+    ASSERT_EQ(runFresh("b", b), 0) << readFile(dir / "b.log");
 
     auto lines = readTrace(a);  // throws on a line that is not JSON
     ASSERT_FALSE(lines.empty());

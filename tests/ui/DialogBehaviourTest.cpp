@@ -18,7 +18,7 @@ using S = DialogShow;
 
 using DialogBehaviourTest = DialogTest;
 
-TEST_F(DialogBehaviourTest, EveryTypeHasATemplateWithAPlainDialogCanvasPanelTitleAndAnimations) {
+TEST_F(DialogBehaviourTest, EveryTypeHasATemplateWithItsDialogCanvasPanelTitleAndAnimations) {
     GameObject* cameraObject = engine.world().createObject("Main Camera");
     Camera* camera = cameraObject->addComponent<Camera>();
     camera->isMain = true;
@@ -26,18 +26,19 @@ TEST_F(DialogBehaviourTest, EveryTypeHasATemplateWithAPlainDialogCanvasPanelTitl
     struct Case {
         DialogType type;
         const char* root;
+        const char* behaviour;
     };
-    const Case cases[] = {{T::UpgradeClient, "DialogUpgradeClient"},
-                          {T::shop, "DialogShop"},
-                          {T::win, "DialogWin"},
-                          {T::fail, "DialogFail"}};
+    const Case cases[] = {{T::UpgradeClient, "DialogUpgradeClient", "DialogUpgradeClient"},
+                          {T::shop, "DialogShop", "Dialog"},
+                          {T::win, "DialogWin", "DialogWin"},
+                          {T::fail, "DialogFail", "DialogFail"}};
     ASSERT_EQ(controller->baseDialogs.size(), 4u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root);
         Dialog* d = controller->GetDialog(c.type, "menu");
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->gameObject().name(), c.root);
-        EXPECT_EQ(d->typeName(), "Dialog") << "until the game's own dialogs exist";
+        EXPECT_EQ(d->typeName(), c.behaviour);
         EXPECT_EQ(d->dialogType, c.type);
         EXPECT_EQ(d->from, "menu");
         const Dialog* base =
@@ -49,7 +50,7 @@ TEST_F(DialogBehaviourTest, EveryTypeHasATemplateWithAPlainDialogCanvasPanelTitl
         GameObject* panel = d->gameObject().findByPath("Panel");
         ASSERT_NE(panel, nullptr);
         EXPECT_NE(panel->getComponent<Image>(), nullptr);
-        GameObject* title = d->gameObject().findByPath("Panel/Title");
+        GameObject* title = d->gameObject().findByPath("Panel/Ribbon/Title");
         ASSERT_NE(title, nullptr);
         ASSERT_NE(title->getComponent<Text>(), nullptr);
         EXPECT_FALSE(title->getComponent<Text>()->text().empty());

@@ -1,19 +1,25 @@
 #pragma once
 
-// A headless engine with the dialog controller exactly as the splash scene keeps it (read from
-// resources/scenes/Splash.json), the game's dialog templates, and helpers that step frames and
-// read the stack.
+// A headless engine with the dialog controller exactly as the persistent root carries it (read
+// from resources/Levels/DontDestroy.json), the game's dialog templates with everything they hold
+// (localised texts, buttons, the level end dialogs), a device with its own data folder, and
+// helpers that step frames and read the stack.
 
+#include "levels/LevelComponents.h"
 #include "platform/app/Engine.h"
 #include "platform/app/Host.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/Templates.h"
+#include "platform/device/Device.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiComponents.h"
+#include "services/ServicesComponents.h"
+#include "tests/platform/device/TempFolder.h"
 #include "ui/DialogController.h"
 #include "ui/GameUiComponents.h"
 
@@ -35,10 +41,16 @@ protected:
         registerEngineComponents();
         registerUiComponents();
         registerGameUiComponents();
+        registerServicesComponents();
+        registerLevelComponents();
     }
 
     void SetUp() override {
         Screen::setSize(800, 600);
+        Device::Options options;
+        options.dataFolder = data.path();
+        Device::setCurrent(std::make_unique<Device>(std::move(options)));
+        AudioSystem::setCurrent(AudioSystem::open({.headless = true}));
         Templates::clearCache();
         loadKeptController();
         ASSERT_NE(controller, nullptr);
@@ -46,21 +58,27 @@ protected:
         controller->onDialogsClosed.add([this] { ++dialogsClosed; });
         frames(1);
     }
+    // The device stays installed until the next test's replaces it: the engine, and the
+    // dialogs in it, go after TearDown.
     void TearDown() override { Screen::setSize(1280, 720); }
 
-    // Only the splash scene's controller object, so the test does not depend on whatever
-    // else the splash scene holds.
+    // Only the persistent root's controller object, kept across scene loads as its root
+    // keeps it, so the test does not depend on whatever else the root holds.
     void loadKeptController() {
-        auto text = Resources::readText("scenes/Splash", "json");
+        auto text = Resources::readText("Levels/DontDestroy", "json");
         ASSERT_TRUE(text);
         nlohmann::json scene = nlohmann::json::parse(*text);
         nlohmann::json objects = nlohmann::json::array();
-        for (const auto& o : scene["objects"])
-            if (o["name"] == "DialogController")
-                objects.push_back(o);
-        ASSERT_EQ(objects.size(), 1u) << "the splash scene holds one dialog controller object";
+        for (auto o : scene["objects"]) {
+            if (o["name"] != "DialogController")
+                continue;
+            o.erase("parent");
+            o["keepAcrossScenes"] = true;
+            objects.push_back(o);
+        }
+        ASSERT_EQ(objects.size(), 1u) << "the persistent root holds one dialog controller object";
         nlohmann::json only = {{"objects", objects}};
-        auto file = SceneLoader::parse(only.dump(), "resources/scenes/Splash.json");
+        auto file = SceneLoader::parse(only.dump(), "resources/Levels/DontDestroy.json");
         ASSERT_TRUE(file.ok()) << file.error();
         ASSERT_EQ(file->keptRoots.size(), 1u) << "the controller is kept across scene loads";
         for (auto& root : file->roots)
@@ -118,6 +136,7 @@ protected:
     }
     static std::string stateOf(Dialog* d) { return std::string(d->anim->currentStateName()); }
 
+    TempFolder data;
     Engine engine;
     EventSystem events{engine};
     DialogController* controller = nullptr;

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """UI pictures of Gunsight: the health bar, the tap-to-start button, dialog panels, ribbons and
-buttons with their icons, the scene-transition cover and the window icon.
+buttons with their icons, the window icon, the splash and
+loading pictures, the hangar door that covers scene changes, the settings toggles with their on
+and off states and the language button's picture in each language.
 
 Every picture is drawn from signed-distance shapes with 3 × 3 samples a pixel and written as an
 RGBA PNG with the standard library only, so a run always writes the same bytes:
@@ -243,45 +245,6 @@ def jet(x, y, cx, cy, s, angle):
     return min(body, wings, tail) * s
 
 
-def cover(x, y):
-    w, h = 640, 360
-    sky = mix((0.2, 0.42, 0.78), (0.78, 0.86, 0.94), y / (h * 0.72))
-    sun = circle(x, y, 470, 120, 34)
-    c = sky + (1.0,)
-    glow = max(0, 1 - (math.hypot(x - 470, y - 120) - 34) / 120)
-    c = mix(c[:3], (1, 0.95, 0.8), glow * 0.5) + (1.0,)
-    if sun <= 0:
-        c = (1, 0.97, 0.85, 1.0)
-    # Two ranges of hills, far and near.
-    far = h * 0.7 + 18 * math.sin(x / 47) + 10 * math.sin(x / 19 + 1)
-    near = h * 0.8 + 22 * math.sin(x / 71 + 2) + 8 * math.sin(x / 23)
-    if y > far:
-        c = mix((0.45, 0.58, 0.55), (0.35, 0.5, 0.4), (y - far) / 60) + (1.0,)
-    if y > near:
-        c = mix((0.28, 0.45, 0.2), (0.18, 0.32, 0.14), (y - near) / 60) + (1.0,)
-    # A fighter diving past a target, with its contrail.
-    trail = segment(x, y, 60, 300, 250, 150, 10)
-    if trail <= 0:
-        c = over((1, 1, 1, 0.55), c)
-    hero = jet(x, y, 300, 118, 70, math.radians(52))
-    foe = jet(x, y, 520, 230, 30, math.radians(-120))
-    if hero <= 0:
-        c = (0.14, 0.18, 0.26, 1.0)
-    if foe <= 0:
-        c = (0.55, 0.14, 0.1, 1.0)
-    # The sight over the enemy.
-    ring = abs(circle(x, y, 520, 230, 44)) - 2.5
-    ticks = min(segment(x, y, 520, 176, 520, 196, 4), segment(x, y, 520, 264, 520, 284, 4),
-                segment(x, y, 466, 230, 486, 230, 4), segment(x, y, 554, 230, 574, 230, 4))
-    if min(ring, ticks) <= 0:
-        c = (1, 0.3, 0.2, 1.0)
-    # A darker frame so a title set over it reads.
-    edge = min(x, y, w - x, h - y)
-    if edge < 24:
-        c = mix(c[:3], (0, 0, 0), (24 - edge) / 60) + (1.0,)
-    return c
-
-
 def app_icon(x, y):
     d = circle(x, y, 64, 64, 60)
     if d > 0:
@@ -294,6 +257,164 @@ def app_icon(x, y):
     if abs(circle(x, y, 64, 64, 38)) - 2 <= 0 and jet(x, y, 64, 66, 48, math.radians(35)) > 0:
         c = (1, 0.35, 0.25, 1.0)
     return c
+
+
+def round_button(base, symbol, crossed):
+    """A round settings button: a coloured disc with a white symbol, struck through when off."""
+    face_colour = base if not crossed else (0.45, 0.47, 0.5)
+    light = mix(face_colour, (1, 1, 1), 0.35)
+    dark = mix(face_colour, (0, 0, 0), 0.45)
+
+    def shade(x, y):
+        d = circle(x, y, 56, 56, 52)
+        if d > 0:
+            return (0, 0, 0, 0.3) if circle(x, y - 3, 56, 56, 52) <= 0 else TRANSPARENT
+        if d > -5:
+            return dark + (1.0,)
+        c = mix(light, face_colour, (y - 8) / 60) + (1.0,)
+        if y < 50 and circle(x, y, 56, 40, 34) <= 0:
+            c = mix(c[:3], (1, 1, 1), 0.15) + (1.0,)
+        if crossed and segment(x, y, 26, 26, 86, 86, 11) <= 0:
+            return (0.9, 0.22, 0.18, 1.0)
+        if symbol(x, y) <= 0:
+            return (1, 1, 1, 1.0)
+        return c
+    return shade
+
+
+def note_symbol(x, y):
+    heads = min(circle(x, y, 42, 76, 10), circle(x, y, 72, 70, 10))
+    stems = min(segment(x, y, 50, 76, 50, 34, 6), segment(x, y, 80, 70, 80, 28, 6))
+    beam = polygon(x, y, [(47, 30), (83, 24), (83, 36), (47, 42)])
+    return min(heads, stems, beam)
+
+
+def speaker_symbol(x, y):
+    body = polygon(x, y, [(30, 46), (44, 46), (62, 30), (62, 82), (44, 66), (30, 66)])
+    waves = min(max(abs(circle(x, y, 62, 56, 14)) - 3, 64 - x),
+                max(abs(circle(x, y, 62, 56, 26)) - 3, 64 - x))
+    return min(body, waves)
+
+
+def vibrate_symbol(x, y):
+    phone = max(abs(rounded_rect(x, y, 56, 56, 15, 26, 5)) - 3.5, -circle(x, y, 56, 74, 100))
+    screen_dot = circle(x, y, 56, 75, 3.5)
+    buzz = min(segment(x, y, 30, 44, 30, 68, 5), segment(x, y, 22, 50, 22, 62, 5),
+               segment(x, y, 82, 44, 82, 68, 5), segment(x, y, 90, 50, 90, 62, 5))
+    return min(phone, screen_dot, buzz)
+
+
+def letters_en(x, y):
+    """"EN" in block strokes: the English language button."""
+    e = min(segment(x, y, 30, 36, 30, 76, 8), segment(x, y, 30, 36, 50, 36, 8),
+            segment(x, y, 30, 56, 47, 56, 8), segment(x, y, 30, 76, 50, 76, 8))
+    n = min(segment(x, y, 62, 36, 62, 76, 8), segment(x, y, 62, 36, 82, 76, 8),
+            segment(x, y, 82, 36, 82, 76, 8))
+    return min(e, n)
+
+
+def glyph_zhong(x, y):
+    """中, the first character of the language's name: a box with a stroke through it."""
+    box = abs(rounded_rect(x, y, 56, 54, 24, 14, 2)) - 4
+    stroke = segment(x, y, 56, 26, 56, 88, 8)
+    return min(box, stroke)
+
+
+def sky(x, y):
+    """A dawn sky that can be stretched over any screen: only the height carries detail."""
+    t = y / 256
+    c = mix((0.08, 0.16, 0.36), (0.32, 0.52, 0.8), t / 0.7)
+    if t > 0.7:
+        c = mix((0.32, 0.52, 0.8), (0.96, 0.74, 0.5), (t - 0.7) / 0.22)
+    if t > 0.92:
+        c = mix((0.96, 0.74, 0.5), (0.3, 0.36, 0.3), (t - 0.92) / 0.08)
+    return c + (1.0,)
+
+
+def emblem(x, y):
+    """The game's roundel: a fighter in the gunsight, wings across a star."""
+    cx, cy = 160, 160
+    d = circle(x, y, cx, cy, 150)
+    if d > 0:
+        return (0, 0, 0, 0.35) if circle(x, y - 6, cx, cy, 150) <= 0 else TRANSPARENT
+    if d > -10:
+        return (0.95, 0.78, 0.3, 1.0)
+    if d > -16:
+        return (0.35, 0.2, 0.05, 1.0)
+    c = mix((0.18, 0.3, 0.52), (0.06, 0.1, 0.22), math.hypot(x - cx, y - cy) / 140) + (1.0,)
+    star = []
+    for i in range(10):
+        a = math.radians(-90 + i * 36)
+        r = 118 if i % 2 == 0 else 48
+        star.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    if polygon(x, y, star) <= 0:
+        c = mix(c[:3], (0.85, 0.22, 0.18), 0.75) + (1.0,)
+    if jet(x, y, cx, cy + 6, 96, 0) <= 0:
+        return (0.96, 0.96, 0.98, 1.0)
+    if jet(x, y, cx + 4, cy + 12, 96, 0) <= 0:
+        c = mix(c[:3], (0, 0, 0), 0.5) + (1.0,)
+    ring = abs(circle(x, y, cx, cy, 120)) - 3
+    ticks = min(segment(x, y, cx, 26, cx, 60, 6), segment(x, y, cx, 260, cx, 294, 6),
+                segment(x, y, 26, cy, 60, cy, 6), segment(x, y, 260, cy, 294, cy, 6))
+    if min(ring, ticks) <= 0:
+        return (1, 0.4, 0.25, 1.0)
+    return c
+
+
+def cover_door(inner_right):
+    """One leaf of the hangar door that closes over the screen between levels; stretched to
+    half the screen, so only its inner edge carries detail."""
+    def shade(x, y):
+        return door_leaf(x if inner_right else 255 - x, y)
+    return shade
+
+
+def door_leaf(x, y):
+    c = mix((0.3, 0.34, 0.38), (0.2, 0.23, 0.27), y / 512)
+    # Horizontal panel seams.
+    if int(y) % 128 < 3:
+        c = mix(c, (0.1, 0.12, 0.14), 0.8)
+    if int(y) % 128 in (3, 4):
+        c = mix(c, (0.6, 0.64, 0.7), 0.4)
+    # The inner edge: a yellow and black hazard band.
+    if x > 216:
+        stripe = int((x + y) / 18) % 2 == 0
+        c = (0.95, 0.75, 0.1) if stripe else (0.08, 0.08, 0.08)
+    if 208 < x <= 216:
+        c = (0.12, 0.13, 0.15)
+    return c + (1.0,)
+
+
+def bar_back(x, y):
+    d = rounded_rect(x, y, 256, 20, 252, 16, 16)
+    if d > 0:
+        return TRANSPARENT
+    if d > -3:
+        return (0.95, 0.95, 0.98, 1.0)
+    return (0.05, 0.08, 0.15, 0.85)
+
+
+def bar_fill(x, y):
+    d = rounded_rect(x, y, 256, 20, 246, 10, 10)
+    if d > 0:
+        return TRANSPARENT
+    c = mix((1.0, 0.82, 0.35), (0.95, 0.5, 0.1), (y - 10) / 20)
+    return c + (1.0,)
+
+
+def propeller(x, y):
+    """A three-bladed propeller that spins on the loading screen."""
+    blades = float("inf")
+    for i in range(3):
+        a = math.radians(i * 120)
+        tip = (64 + 56 * math.sin(a), 64 - 56 * math.cos(a))
+        blades = min(blades, segment(x, y, 64, 64, tip[0], tip[1], 16))
+    hub = circle(x, y, 64, 64, 14)
+    if hub <= 0:
+        return (0.95, 0.3, 0.2, 1.0)
+    if blades <= 0:
+        return (0.95, 0.95, 0.98, 1.0)
+    return TRANSPARENT
 
 
 def main():
@@ -313,8 +434,24 @@ def main():
         ("UI/IconRetry", 96, 96, icon("retry")),
         ("UI/IconHome", 96, 96, icon("home")),
         ("UI/IconClose", 96, 96, icon("close")),
-        ("UI/Cover", 640, 360, cover),
         ("Icon", 128, 128, app_icon),
+        ("UI/Sky", 64, 256, sky),
+        ("UI/Emblem", 320, 320, emblem),
+        ("UI/CoverDoorLeft", 256, 512, cover_door(True)),
+        ("UI/CoverDoorRight", 256, 512, cover_door(False)),
+        ("UI/BarBack", 512, 40, bar_back),
+        ("UI/BarFill", 512, 40, bar_fill),
+        ("UI/Propeller", 128, 128, propeller),
+        ("UI/ToggleMusicOn", 112, 112, round_button((0.2, 0.55, 0.9), note_symbol, False)),
+        ("UI/ToggleMusicOff", 112, 112, round_button((0.2, 0.55, 0.9), note_symbol, True)),
+        ("UI/ToggleSoundOn", 112, 112, round_button((0.2, 0.55, 0.9), speaker_symbol, False)),
+        ("UI/ToggleSoundOff", 112, 112, round_button((0.2, 0.55, 0.9), speaker_symbol, True)),
+        ("UI/ToggleVibrateOn", 112, 112, round_button((0.2, 0.55, 0.9), vibrate_symbol, False)),
+        ("UI/ToggleVibrateOff", 112, 112, round_button((0.2, 0.55, 0.9), vibrate_symbol, True)),
+        ("Localization/Image/English/language_icon", 112, 112,
+         round_button((0.95, 0.6, 0.15), letters_en, False)),
+        ("Localization/Image/Chinese/language_icon", 112, 112,
+         round_button((0.95, 0.6, 0.15), glyph_zhong, False)),
     ]
     only = set(sys.argv[2:])
     for path, w, h, shade in pictures:

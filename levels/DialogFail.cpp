@@ -1,0 +1,25 @@
+#include "levels/DialogFail.h"
+
+#include "levels/BaseController.h"
+#include "levels/LevelManager.h"
+#include "levels/LevelNumberText.h"
+#include "platform/core/GameObject.h"
+#include "platform/device/Device.h"
+#include "services/PrefManager.h"
+
+namespace gs {
+
+void DialogFail::onStart() {
+    Dialog::onStart();
+    const int level = PrefManager::getCurrentLevel();
+    Device::current().analytics().progression(ProgressionStatus::Fail,
+                                              BaseController::progressionName(level));
+    for (LevelNumberText* label : gameObject().getComponentsInChildren<LevelNumberText>())
+        label->setNumber(level + 1);
+}
+
+void DialogFail::onReplay() {
+    LevelManager::play(true);
+}
+
+}  // namespace gs

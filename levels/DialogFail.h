@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/Dialog.h"
+
+namespace gs {
+
+// The level-lost dialog. It reports the failure and keeps the stored level, so the retry
+// button loads the same level again. Its level label shows the level just lost.
+class DialogFail final : public Dialog {
+    GS_COMPONENT(DialogFail)
+public:
+    DialogFail() = default;
+    DialogFail(const DialogFail&) = default;
+
+    void onStart() override;
+
+    // The retry button.
+    void onReplay();
+};
+
+}  // namespace gs

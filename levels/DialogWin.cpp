@@ -1,0 +1,26 @@
+#include "levels/DialogWin.h"
+
+#include "levels/BaseController.h"
+#include "levels/LevelManager.h"
+#include "levels/LevelNumberText.h"
+#include "platform/core/GameObject.h"
+#include "platform/device/Device.h"
+#include "services/PrefManager.h"
+
+namespace gs {
+
+void DialogWin::onStart() {
+    Dialog::onStart();
+    const int level = PrefManager::getCurrentLevel();
+    Device::current().analytics().progression(ProgressionStatus::Complete,
+                                              BaseController::progressionName(level));
+    PrefManager::setCurrentLevel(level + 1);
+    for (LevelNumberText* label : gameObject().getComponentsInChildren<LevelNumberText>())
+        label->setNumber(level + 1);
+}
+
+void DialogWin::onNext() {
+    LevelManager::play(true);
+}
+
+}  // namespace gs

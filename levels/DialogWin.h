@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ui/Dialog.h"
+
+namespace gs {
+
+// The level-won dialog. When it first shows it counts the level as completed and moves the
+// stored level on at once, so leaving the game here still resumes at the next level. Its
+// level label (a LevelNumberText below it) shows the level just won.
+class DialogWin final : public Dialog {
+    GS_COMPONENT(DialogWin)
+public:
+    DialogWin() = default;
+    DialogWin(const DialogWin&) = default;
+
+    void onStart() override;
+
+    // The next button: the level already advanced, so this loads the following one.
+    void onNext();
+};
+
+}  // namespace gs

@@ -1,0 +1,56 @@
+#include "levels/LoadingController.h"
+
+#include "levels/LevelManager.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/time/Time.h"
+#include "platform/time/Timer.h"
+#include "services/LocalizationManager.h"
+#include "services/PrefKeys.h"
+
+namespace gs {
+
+void LoadingController::onCreate() {
+    BaseController::onCreate();
+    Clock::current().setTargetFrameRate(targetFrameRate);
+}
+
+void LoadingController::onStart() {
+    checkClientUpdate();
+    startTimer(*this, startDelay, [this] { complete(); });
+}
+
+void LoadingController::complete() {
+    if (++eventFinishCount < eventCount)
+        return;
+    LocalizationManager::Instance().init();
+    LevelManager::play(false);
+}
+
+void LoadingController::checkClientUpdate() {
+    const std::string stored =
+        Device::current().store().getString(PrefKeys::version.key, PrefKeys::version.absent);
+    if (stored.empty()) {
+        onNewInstall();
+        saveClientVersion();
+    } else if (stored != Device::current().facts().appVersion()) {
+        onClientUpdate();
+        saveClientVersion();
+    }
+}
+
+void LoadingController::saveClientVersion() {
+    Device::current().store().setString(PrefKeys::version.key,
+                                        Device::current().facts().appVersion());
+}
+
+void LoadingController::onNewInstall() {
+    isNewUser = true;
+    log::info("first launch of version {}", Device::current().facts().appVersion());
+}
+
+void LoadingController::onClientUpdate() {
+    log::info("upgraded to version {}", Device::current().facts().appVersion());
+}
+
+}  // namespace gs

@@ -1,0 +1,339 @@
+#!/usr/bin/env python3
+"""Screens of Gunsight around the levels: the splash and loading scenes, the persistent root
+with the scene cover, the dialog templates and their animations. The win and fail dialogs share
+one layout and one settings row, so they are written from code rather than by hand:
+
+    python3 tools/ui/generate_screens.py [resources folder]
+
+Every text on these screens is a localisation key (resources/Localization/Text/*.txt).
+"""
+
+import json
+import os
+import sys
+
+WHITE = [1, 1, 1, 1]
+GOLD = [1, 0.86, 0.4, 1]
+SHADOW = {"type": "Shadow", "fields": {"effectColor": [0, 0, 0, 0.6], "effectDistance": [2, -3]}}
+OUTLINE = {"type": "Outline8", "fields": {"effectColor": [0.05, 0.08, 0.2, 1], "effectDistance": [3, 3]}}
+
+
+class Scene:
+    def __init__(self):
+        self.objects = []
+
+    def add(self, name, parent=None, components=(), active=True, layer=None, keep=False):
+        obj = {"id": len(self.objects) + 1, "name": name}
+        if layer:
+            obj["layer"] = layer
+        if parent:
+            obj["parent"] = parent
+        if not active:
+            obj["active"] = False
+        if keep:
+            obj["keepAcrossScenes"] = True
+        obj["components"] = list(components)
+        self.objects.append(obj)
+        return obj["id"]
+
+    def write(self, root, path):
+        full = os.path.join(root, path + ".json")
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        lines = ",\n".join("    " + json.dumps(o, ensure_ascii=False) for o in self.objects)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write('{\n  "objects": [\n' + lines + "\n  ]\n}\n")
+        print(path)
+
+
+def write_json(root, path, data):
+    full = os.path.join(root, path + ".json")
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w", encoding="utf-8") as f:
+        f.write(json.dumps(data, indent=2, ensure_ascii=False) + "\n")
+    print(path)
+
+
+def rect(anchor=(0.5, 0.5), size=(0, 0), pivot=None, stretch=None):
+    """A centred or anchored rectangle; `stretch` = (min, max) anchors fills between them."""
+    fields = {}
+    if stretch:
+        fields["anchorMin"], fields["anchorMax"] = list(stretch[0]), list(stretch[1])
+    else:
+        fields["anchorMin"] = fields["anchorMax"] = list(anchor)
+    if pivot:
+        fields["pivot"] = list(pivot)
+    fields["sizeDelta"] = list(size)
+    return {"type": "RectTransform", "fields": fields}
+
+
+FULL = ((0, 0), (1, 1))
+
+
+def image(sprite=None, color=None, raycast=False):
+    fields = {}
+    if sprite:
+        fields["sprite"] = sprite
+    if color:
+        fields["color"] = color
+    if not raycast:
+        fields["raycastTarget"] = False
+    return {"type": "Image", "fields": fields}
+
+
+def text(size, color=WHITE, align="MiddleCenter"):
+    return {"type": "Text", "fields": {"text": "", "fontSize": size, "alignment": align,
+                                       "color": color, "raycastTarget": False}}
+
+
+def key(k):
+    return {"type": "LocalizationText", "fields": {"key": k}}
+
+
+def place(scene, name, parent, position, components, active=True):
+    oid = scene.add(name, parent, components, active)
+    scene.objects[oid - 1]["transform"] = {"position": [position[0], position[1], 0]}
+    return oid
+
+
+def canvas(order, follow_camera=False):
+    fields = {"sortingOrder": order}
+    if follow_camera:
+        fields["followMainCamera"] = True
+    return [{"type": "RectTransform"}, {"type": "Canvas", "fields": fields},
+            {"type": "GraphicRaycaster"}]
+
+
+def backdrop(scene, parent, emblem_y, emblem_size):
+    scene.add("Background", parent, [rect(stretch=FULL), image("UI/Sky")])
+    place(scene, "Emblem", parent, (0, emblem_y),
+          [rect(size=(emblem_size, emblem_size)), image("UI/Emblem")])
+
+
+# --- Scenes -------------------------------------------------------------------------------------
+
+def splash(root):
+    s = Scene()
+    s.add("Splash", components=[{"type": "Splash"}])
+    screen = s.add("SplashScreen", components=canvas(0))
+    backdrop(s, screen, 70, 300)
+    place(s, "Title", screen, (0, -150), [rect(size=(1000, 110)), text(92), OUTLINE, key("game_title")])
+    place(s, "Subtitle", screen, (0, -230), [rect(size=(1000, 50)), text(34, GOLD), SHADOW,
+                                             key("game_subtitle")])
+    s.write(root, "scenes/Splash")
+
+
+def loading(root):
+    s = Scene()
+    s.add("LoadingController", components=[
+        {"type": "LoadingController", "fields": {"DontDestroy": {"template": "Levels/DontDestroy"}}}])
+    screen = s.add("LoadingScreen", components=canvas(0))
+    backdrop(s, screen, 110, 220)
+    bar = place(s, "Bar", screen, (0, -80), [rect(size=(512, 40)), image("UI/BarBack")])
+    s.add("Fill", bar, [rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(512, 40)), image("UI/BarFill"),
+                        {"type": "Animator", "fields": {"controller": "Levels/Animation/LoadingBar"}}])
+    place(s, "Propeller", screen, (-130, -150), [rect(size=(56, 56)), image("UI/Propeller"),
+                                                 {"type": "CRotate", "fields": {"speed": -360}}])
+    place(s, "Label", screen, (10, -150), [rect(size=(300, 60)), text(40), SHADOW, key("loading")])
+    place(s, "Tip", screen, (0, -220), [rect(size=(680, 90)), text(28, GOLD), SHADOW,
+                                        key("loading_tip")])
+    s.write(root, "scenes/Loading")
+
+
+def persistent_root(root):
+    s = Scene()
+    top = s.add("DontDestroy", components=[
+        {"type": "DontDestroy"}, {"type": "AnalyticsImp"}, {"type": "LocalNotificationManager"},
+        {"type": "MainThreadDispatcher"}])
+    s.add("DialogController", top, [{"type": "DialogController", "fields": {"baseDialogs": [
+        {"template": "Dialogs/UpgradeClient"}, {"template": "Dialogs/shop"},
+        {"template": "Dialogs/win"}, {"template": "Dialogs/fail"}]}}])
+    cover = s.add("Cover", top, canvas(1000) + [
+        {"type": "Animator", "fields": {"controller": "Levels/Animation/CoverAnimator"}},
+        {"type": "SceneAnimCoverManager"}])
+    # The leaves block every touch while they are over the screen.
+    s.add("DoorLeft", cover, [rect(stretch=((0, 0), (0.5, 1)), pivot=(0, 0.5)),
+                              image("UI/CoverDoorLeft", raycast=True)], active=False)
+    s.add("DoorRight", cover, [rect(stretch=((0.5, 0), (1, 1)), pivot=(1, 0.5)),
+                               image("UI/CoverDoorRight", raycast=True)], active=False)
+    s.add("Badge", cover, [rect(size=(220, 220)), image("UI/Emblem")], active=False)
+    s.write(root, "Levels/DontDestroy")
+
+    door_keys = lambda a, b, t: [{"time": 0, "value": [a, 1, 1]}, {"time": t, "value": [b, 1, 1]}]
+    write_json(root, "Levels/Animation/CoverClose", {
+        "length": 0.45,
+        "curves": [
+            {"path": "DoorLeft", "property": "active", "keys": [{"time": 0, "value": True}]},
+            {"path": "DoorRight", "property": "active", "keys": [{"time": 0, "value": True}]},
+            {"path": "DoorLeft", "property": "localScale", "keys": door_keys(0, 1, 0.3)},
+            {"path": "DoorRight", "property": "localScale", "keys": door_keys(0, 1, 0.3)},
+            {"path": "Badge", "property": "active",
+             "keys": [{"time": 0, "value": False}, {"time": 0.25, "value": True}]},
+            {"path": "Badge", "property": "localScale",
+             "keys": [{"time": 0.25, "value": [0.2, 0.2, 1]}, {"time": 0.38, "value": [1.12, 1.12, 1]},
+                      {"time": 0.45, "value": [1, 1, 1]}]}],
+        "events": [{"time": 0.45, "method": "SceneAnimCoverManager.onFadeOutEnd"}]})
+    write_json(root, "Levels/Animation/CoverOpen", {
+        "length": 0.45,
+        "curves": [
+            {"path": "Badge", "property": "localScale",
+             "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 0.06, "value": [1.12, 1.12, 1]},
+                      {"time": 0.15, "value": [0.2, 0.2, 1]}]},
+            {"path": "Badge", "property": "active",
+             "keys": [{"time": 0, "value": True}, {"time": 0.15, "value": False}]},
+            {"path": "DoorLeft", "property": "localScale", "keys": door_keys(1, 0, 0.45)},
+            {"path": "DoorRight", "property": "localScale", "keys": door_keys(1, 0, 0.45)},
+            {"path": "DoorLeft", "property": "active",
+             "keys": [{"time": 0, "value": True}, {"time": 0.45, "value": False}]},
+            {"path": "DoorRight", "property": "active",
+             "keys": [{"time": 0, "value": True}, {"time": 0.45, "value": False}]}]})
+    # Real time: a transition asked for while the game is paused still runs.
+    write_json(root, "Levels/Animation/CoverAnimator", {
+        "updateMode": "unscaled",
+        "defaultState": "Open",
+        "triggers": ["start", "end"],
+        "states": [{"name": "Open"}, {"name": "Closing", "clip": "Levels/Animation/CoverClose"},
+                   {"name": "Covered"}, {"name": "Opening", "clip": "Levels/Animation/CoverOpen"}],
+        "transitions": [
+            {"from": "Open", "to": "Closing", "trigger": "start"},
+            {"from": "Closing", "to": "Covered", "onClipEnd": True},
+            {"from": "Covered", "to": "Opening", "trigger": "end"},
+            {"from": "Opening", "to": "Open", "onClipEnd": True}]})
+    write_json(root, "Levels/Animation/LoadingBarFill", {
+        "length": 1.0,
+        "curves": [{"path": "", "property": "localScale",
+                    "keys": [{"time": 0, "value": [0.04, 1, 1]}, {"time": 1.0, "value": [1, 1, 1]}]}]})
+    write_json(root, "Levels/Animation/LoadingBar", {
+        "defaultState": "Fill",
+        "states": [{"name": "Fill", "clip": "Levels/Animation/LoadingBarFill"}],
+        "transitions": []})
+
+
+# --- Dialogs ------------------------------------------------------------------------------------
+
+def dialog_root(s, name, behaviour, fields):
+    fields = dict(fields)
+    fields["hidingAnimation"] = "Dialogs/Animation/Hide"
+    return s.add(name, components=canvas(10) + [
+        {"type": "Animator", "fields": {"controller": "Dialogs/Animation/DialogAnimator"}},
+        {"type": behaviour, "fields": fields}])
+
+
+def panel(s, top, size, title_key):
+    s.add("Dim", top, [rect(stretch=FULL), image(color=[0, 0, 0, 0.6], raycast=True)])
+    p = s.add("Panel", top, [rect(size=size), image("UI/DialogPanel", raycast=True)])
+    ribbon = place(s, "Ribbon", p, (0, size[1] / 2 - 20), [rect(size=(440, 106)), image("UI/DialogRibbon")])
+    place(s, "Title", ribbon, (0, 6), [rect(size=(400, 80)), text(44), SHADOW, key(title_key)])
+    return p
+
+
+def big_button(s, parent, name, position, sprite, icon, label_key, calls, size=(330, 124)):
+    b = place(s, name, parent, position, [rect(size=size), image(sprite, raycast=True),
+                                          {"type": "Button", "fields": {"onClick": calls}},
+                                          {"type": "ButtonSound"}])
+    if icon:
+        place(s, "Icon", b, (-size[0] / 2 + 62, 4), [rect(size=(72, 72)), image(icon)])
+        place(s, "Label", b, (34, 4), [rect(size=(220, 80)), text(44), SHADOW, key(label_key)])
+    else:
+        place(s, "Label", b, (0, 4), [rect(size=(size[0] - 20, 80)), text(38), SHADOW, key(label_key)])
+    return b
+
+
+def settings_row(s, panel_id, panel_height):
+    """Music, sound and vibration toggles and the language button, along the panel's bottom."""
+    row = place(s, "Settings", panel_id, (0, -panel_height / 2 + 104), [rect(size=(560, 112))])
+    toggles = [("Music", "ButtonToggleBgMusic", "UI/ToggleMusic", "music"),
+               ("Sound", "ButtonToggleSound", "UI/ToggleSound", "sound"),
+               ("Vibrate", "ButtonToggleVibrate", "UI/ToggleVibrate", "vibrate")]
+    for i, (name, kind, sprite, label) in enumerate(toggles):
+        b = place(s, name, row, (-210 + 140 * i, 0), [
+            rect(size=(112, 112)), image(sprite + "On", raycast=True), {"type": "Button"},
+            {"type": kind, "fields": {"on": sprite + "On", "off": sprite + "Off"}},
+            {"type": "ButtonSound"}])
+        place(s, "Label", b, (0, -70), [rect(size=(140, 34)), text(24), SHADOW, key(label)])
+    lang = place(s, "Language", row, (210, 0), [
+        rect(size=(112, 112)), image(raycast=True), {"type": "LocalizationImage", "fields": {"key": "language_icon"}},
+        {"type": "Button"}, {"type": "ButtonSound"}])
+    name = place(s, "Name", lang, (0, -70), [rect(size=(140, 34)), text(24), SHADOW])
+    s.objects[lang - 1]["components"].append(
+        {"type": "ButtonLanguage", "fields": {"language": {"ref": name}}})
+
+
+def level_dialog(root, path, name, behaviour, kind, title_key, button_sprite, icon, label_key, method):
+    s = Scene()
+    size = (620, 540)
+    top = dialog_root(s, name, behaviour, {"dialogType": kind})
+    p = panel(s, top, size, title_key)
+    place(s, "Level", p, (0, size[1] / 2 - 120), [rect(size=(520, 64)), text(46, GOLD), SHADOW,
+                                                  {"type": "LevelNumberText"}])
+    big_button(s, p, "Next" if kind == "win" else "Retry", (0, 28), button_sprite, icon, label_key,
+               [{"target": {"ref": top}, "method": method}])
+    settings_row(s, p, size[1])
+    s.write(root, path)
+
+
+def upgrade_dialog(root):
+    s = Scene()
+    size = (620, 500)
+    top = dialog_root(s, "DialogUpgradeClient", "DialogUpgradeClient", {
+        "dialogType": "UpgradeClient",
+        "url": "https://play.google.com/store/apps/details?id=com.gunsight.game"})
+    p = panel(s, top, size, "upgrade_title")
+    place(s, "Message", p, (0, 40), [rect(size=(540, 150)), text(32), SHADOW, key("upgrade_message")])
+    big_button(s, p, "Update", (-140, -150), "UI/ButtonGreen", None, "update",
+               [{"target": {"ref": top}, "method": "DialogUpgradeClient.onClick"}], size=(250, 96))
+    big_button(s, p, "Later", (140, -150), "UI/ButtonGrey", None, "later",
+               [{"target": {"ref": top}, "method": "DialogUpgradeClient.noUpgrade"}], size=(250, 96))
+    close = place(s, "TopClose", p, (size[0] / 2 - 20, size[1] / 2 - 20), [
+        rect(size=(80, 80)), image("UI/ButtonRed", raycast=True),
+        {"type": "Button", "fields": {"onClick": [{"target": {"ref": top}, "method": "Dialog.Close"}]}},
+        {"type": "ButtonSound"}])
+    s.add("Icon", close, [rect(size=(56, 56)), image("UI/IconClose")])
+    s.objects[top - 1]["components"][-1]["fields"]["topClose"] = {"ref": close}
+    s.write(root, "Dialogs/UpgradeClient")
+
+
+def shop_dialog(root):
+    s = Scene()
+    size = (620, 440)
+    top = dialog_root(s, "DialogShop", "Dialog", {"dialogType": "shop"})
+    p = panel(s, top, size, "shop_title")
+    place(s, "Message", p, (0, 10), [rect(size=(540, 120)), text(32), SHADOW, key("shop_empty")])
+    big_button(s, p, "Close", (0, -130), "UI/ButtonGrey", None, "close",
+               [{"target": {"ref": top}, "method": "Dialog.Close"}], size=(250, 96))
+    s.write(root, "Dialogs/shop")
+
+
+def dialog_animations(root):
+    write_json(root, "Dialogs/Animation/Show", {
+        "length": 0.3,
+        "curves": [
+            {"path": "Dim", "property": "alpha", "keys": [{"time": 0, "value": 0}, {"time": 0.25, "value": 0.6}]},
+            {"path": "Panel", "property": "localScale",
+             "keys": [{"time": 0, "value": [0.3, 0.3, 1]}, {"time": 0.2, "value": [1.08, 1.08, 1]},
+                      {"time": 0.3, "value": [1, 1, 1]}]}]})
+    write_json(root, "Dialogs/Animation/Hide", {
+        "length": 0.22,
+        "curves": [
+            {"path": "Dim", "property": "alpha", "keys": [{"time": 0, "value": 0.6}, {"time": 0.22, "value": 0}]},
+            {"path": "Panel", "property": "localScale",
+             "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 0.06, "value": [1.06, 1.06, 1]},
+                      {"time": 0.22, "value": [0.1, 0.1, 1]}]}]})
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
+    splash(root)
+    loading(root)
+    persistent_root(root)
+    level_dialog(root, "Dialogs/win", "DialogWin", "DialogWin", "win", "win_title", "UI/ButtonGreen",
+                 "UI/IconNext", "next", "DialogWin.onNext")
+    level_dialog(root, "Dialogs/fail", "DialogFail", "DialogFail", "fail", "fail_title", "UI/ButtonBlue",
+                 "UI/IconRetry", "retry", "DialogFail.onReplay")
+    upgrade_dialog(root)
+    shop_dialog(root)
+    dialog_animations(root)
+
+
+if __name__ == "__main__":
+    main()
