@@ -8,6 +8,7 @@
 #include "combat/FireRaycastTarget.h"
 #include "combat/PlayerPlane.h"
 #include "levels/LevelComponents.h"
+#include "monetization/ads/AdsComponents.h"
 #include "platform/app/Engine.h"
 #include "platform/app/Host.h"
 #include "platform/audio/AudioSystem.h"
@@ -19,7 +20,6 @@
 #include "platform/device/Device.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
-#include "services/ServicesComponents.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
@@ -27,6 +27,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiComponents.h"
+#include "services/ServicesComponents.h"
 #include "tests/platform/device/TempFolder.h"
 #include "tests/support/RecordsTrace.h"
 #include "ui/GameUiComponents.h"
@@ -50,9 +51,11 @@ protected:
         registerUiComponents();
         registerGameUiComponents();
         registerCombatComponents();
-        // The game's dialog templates hold localised texts, buttons and the level end dialogs.
+        // The game's dialog templates hold localised texts, buttons, the level end dialogs and
+        // the rewarded-video button.
         registerServicesComponents();
         registerLevelComponents();
+        registerAdsComponents();
     }
 
     void SetUp() override {
@@ -122,7 +125,6 @@ protected:
         c->isMain = true;
         return *c;
     }
-
 
     TempFolder data;
     std::unique_ptr<Engine> engine;

@@ -1,10 +1,17 @@
 #include "monetization/ads/AdPlacement.h"
 #include "monetization/ads/BannerUIHelper.h"
+#include "monetization/ads/ButtonIAP.h"
 #include "monetization/ads/ButtonShake.h"
+#include "monetization/ads/ButtonSkipLevel.h"
+#include "monetization/ads/ButtonVideo.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "services/PrefManager.h"
 #include "tests/monetization/ads/AdsFixture.h"
 
 #include <cmath>
@@ -117,6 +124,129 @@ TEST_F(ButtonShakeTest, PulsesEveryTwoSecondsFromItsDelay) {
 TEST_F(ButtonShakeTest, WaitsForItsDelay) {
     auto s = scales(1, 1.5);
     EXPECT_NEAR(frameOf(s, 0.8f), 66, 1);
+}
+
+// A rewarded-video button that counts its rewards.
+class CountingVideoButton final : public ButtonVideo {
+    GS_COMPONENT(CountingVideoButton)
+public:
+    CountingVideoButton() = default;
+    CountingVideoButton(const CountingVideoButton&) = default;
+    int rewards = 0;
+    void onRewarded() override { ++rewards; }
+};
+
+class ButtonVideoTest : public test::AdsFixture {
+protected:
+    template <class B>
+    B& makeButton(const std::string& tag) {
+        GameObject* object = engine->world().createObject("Video " + tag);
+        object->addComponent<RectTransform>();
+        object->addComponent<Image>();
+        object->addComponent<Button>();
+        GameObject* waiting = engine->world().createObject("Loading", object);
+        GameObject* normal = engine->world().createObject("Content", object);
+        auto* button = object->addComponent<B>();
+        button->VideoFrom = tag;
+        button->loading = waiting;
+        button->content = normal;
+        return *button;
+    }
+    static bool showsReady(const ButtonVideo& b) {
+        return b.content->activeSelf() && !b.loading->activeSelf() && b.btn->interactable;
+    }
+    static bool showsWaiting(const ButtonVideo& b) {
+        return !b.content->activeSelf() && b.loading->activeSelf() && !b.btn->interactable;
+    }
+};
+
+// Without a video the button waits and ignores taps; the loaded report makes it ready.
+TEST_F(ButtonVideoTest, WaitsUntilAVideoIsLoaded) {
+    auto& button = makeButton<CountingVideoButton>("a");
+    frames(1);
+    EXPECT_TRUE(showsWaiting(button));
+    button.btn->press();
+    EXPECT_EQ(controller().videoShows, 0);
+    controller().videoReady = true;
+    frames(3);
+    EXPECT_TRUE(showsWaiting(button)) << "it does not poll";
+    controller().fromWorker([&] { controller().onRewardVideoLoaded.invoke(); });
+    frames(1);
+    EXPECT_TRUE(showsReady(button));
+    button.btn->press();
+    EXPECT_EQ(controller().videoShows, 1);
+    EXPECT_EQ(manager().videoFrom, "a");
+}
+
+// The reward goes to the buttons with the video's tag; the close refreshes every button.
+TEST_F(ButtonVideoTest, RewardByTagCloseRefreshesAll) {
+    controller().videoReady = true;
+    auto& a1 = makeButton<CountingVideoButton>("a");
+    auto& a2 = makeButton<CountingVideoButton>("a");
+    auto& b = makeButton<CountingVideoButton>("b");
+    frames(1);
+    ASSERT_TRUE(showsReady(b));
+    a1.btn->press();
+    controller().videoReady = false;
+    controller().fromWorker([&] {
+        controller().onRewardVideoComplete.invoke();
+        controller().onRewardVideoClose.invoke();
+    });
+    frames(1);
+    EXPECT_EQ(a1.rewards, 1);
+    EXPECT_EQ(a2.rewards, 1);
+    EXPECT_EQ(b.rewards, 0);
+    EXPECT_TRUE(showsWaiting(a1));
+    EXPECT_TRUE(showsWaiting(b)) << "a close of any tag refreshes";
+}
+
+// Gone, a button hears no more reports.
+TEST_F(ButtonVideoTest, DestroyedButtonLetsGoOfTheManager) {
+    controller().videoReady = true;
+    auto& button = makeButton<CountingVideoButton>("a");
+    frames(1);
+    engine->world().destroy(button.gameObject());
+    frames(1);
+    EXPECT_FALSE(manager().onRewardVideoComplete.hasListeners());
+    EXPECT_FALSE(manager().onRewardVideoClose.hasListeners());
+    EXPECT_FALSE(manager().onRewardVideoLoaded.hasListeners());
+}
+
+// The fail dialog's skip: the reward moves the stored level on and asks for its scene.
+TEST_F(ButtonVideoTest, SkipLevelRewardPlaysTheNextLevel) {
+    setLevel(4);
+    controller().videoReady = true;
+    auto& skip = makeButton<ButtonSkipLevel>("skip_level");
+    bool loadAsked = false;
+    // Heard right after the button's reward; the level scene itself is not loaded here.
+    manager().onRewardVideoComplete.add([&](const std::string&) {
+        loadAsked = engine->world().sceneLoadPending();
+        engine->world().requestSceneLoad("Stay", [](World&) {});
+    });
+    frames(1);
+    skip.btn->press();
+    controller().onRewardVideoComplete.invoke();
+    controller().onRewardVideoClose.invoke();
+    log::Capture logs;
+    frames(1);
+    EXPECT_EQ(PrefManager::getCurrentLevel(), 5);
+    EXPECT_TRUE(loadAsked);
+    EXPECT_TRUE(logs.contains("loading GameRotate directly"));
+}
+
+// The shop's purchase button sells nothing yet: a tap changes nothing.
+TEST_F(ButtonVideoTest, PurchaseButtonDoesNothing) {
+    GameObject* object = engine->world().createObject("Buy");
+    object->addComponent<RectTransform>();
+    object->addComponent<Image>();
+    auto* button = object->addComponent<Button>();
+    auto* iap = object->addComponent<ButtonIAP>();
+    EXPECT_EQ(iap->from, "shop");
+    frames(1);
+    button->press();
+    frames(1);
+    EXPECT_TRUE(events.empty() || eventsOf("analytics").empty());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 class AdPlacementTest : public test::AdsFixture {};
