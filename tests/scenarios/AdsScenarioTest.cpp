@@ -140,3 +140,9 @@ TEST(AdsScenario, ReturnAfterAMinuteShowsOneWeakupInterstitial) {
         expectGameHeldWhileUp(trace, *at);
     }
 }
+
+TEST(AdsScenario, UnknownAdNetworkIsABadArgument) {
+    auto dir = tempDir("ads-bad");
+    EXPECT_EQ(run("sim --seconds 1 --ads elsewhere", dir / "out.log"), 2);
+    EXPECT_NE(readFile(dir / "out.log").find("--ads"), std::string::npos);
+}
