@@ -30,6 +30,7 @@ void SceneAnimCoverManager::LoadScene(const std::string& name) {
     if (isAnimating)
         return;
     isAnimating = true;
+    log::info("scene cover: closing over the screen for {}", name);
     if (Animator* anim = coverAnim.get())
         anim->setTrigger("start");
     else

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <optional>
 
 namespace gs {
 
@@ -38,7 +40,139 @@ void forEachLine(std::string_view text, F&& f) {
     }
 }
 
+// A whole number from the start of `text`, which it consumes; none without digits.
+std::optional<long long> takeNumber(std::string_view& text) {
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end == text.data())
+        return std::nullopt;
+    text.remove_prefix(static_cast<size_t>(end - text.data()));
+    return value;
+}
+
+// "1234567.891" as "1,234,567.891".
+std::string withThousands(std::string fixed) {
+    size_t digitsStart = fixed.starts_with('-') ? 1 : 0;
+    size_t point = fixed.find('.');
+    size_t digitsEnd = point == std::string::npos ? fixed.size() : point;
+    for (size_t at = digitsEnd; at > digitsStart + 3; at -= 3)
+        fixed.insert(at - 3, 1, ',');
+    return fixed;
+}
+
+// One value by a standard format ("D2", "F", "x8"); none when the format does not apply.
+std::optional<std::string> formatValue(const LocalizationManager::FormatArg& arg,
+                                       std::string_view format) {
+    if (const auto* s = std::get_if<std::string>(&arg))
+        return *s;
+    const bool whole = std::holds_alternative<long long>(arg);
+    const long long integer = whole ? std::get<long long>(arg) : 0;
+    const double real = whole ? static_cast<double>(integer) : std::get<double>(arg);
+    if (format.empty())
+        return whole ? std::to_string(integer) : fmt::format("{}", real);
+    const char kind = format[0];
+    std::string_view digits = format.substr(1);
+    int precision = -1;
+    if (!digits.empty()) {
+        std::optional<long long> p = takeNumber(digits);
+        if (!p || !digits.empty() || *p < 0 || *p > 99)
+            return std::nullopt;
+        precision = static_cast<int>(*p);
+    }
+    switch (kind) {
+        case 'D':
+        case 'd': {
+            if (!whole)
+                return std::nullopt;
+            const unsigned long long size = integer < 0
+                                                ? 0ULL - static_cast<unsigned long long>(integer)
+                                                : static_cast<unsigned long long>(integer);
+            std::string magnitude = std::to_string(size);
+            if (precision > static_cast<int>(magnitude.size()))
+                magnitude.insert(0, static_cast<size_t>(precision) - magnitude.size(), '0');
+            return (integer < 0 ? "-" : "") + magnitude;
+        }
+        case 'F':
+        case 'f':
+            return fmt::format("{:.{}f}", real, precision < 0 ? 2 : precision);
+        case 'N':
+        case 'n':
+            return withThousands(fmt::format("{:.{}f}", real, precision < 0 ? 2 : precision));
+        case 'P':
+        case 'p':
+            return withThousands(
+                       fmt::format("{:.{}f}", real * 100, precision < 0 ? 2 : precision)) +
+                   " %";
+        case 'E':
+        case 'e': {
+            std::string s = fmt::format("{:.{}e}", real, precision < 0 ? 6 : precision);
+            // Three exponent digits, as the format writes them.
+            size_t e = s.find('e');
+            if (e != std::string::npos && s.size() - e == 4)
+                s.insert(e + 2, 1, '0');
+            if (kind == 'E')
+                std::transform(s.begin(), s.end(), s.begin(),
+                               [](char ch) { return ch == 'e' ? 'E' : ch; });
+            return s;
+        }
+        case 'X':
+        case 'x': {
+            if (!whole)
+                return std::nullopt;
+            // Negative numbers show their two's complement in the width they fit.
+            const unsigned long long bits =
+                integer < 0 && integer >= std::numeric_limits<int>::min()
+                    ? static_cast<unsigned long long>(static_cast<unsigned int>(integer))
+                    : static_cast<unsigned long long>(integer);
+            std::string s = kind == 'X' ? fmt::format("{:X}", bits) : fmt::format("{:x}", bits);
+            if (precision > static_cast<int>(s.size()))
+                s.insert(0, static_cast<size_t>(precision) - s.size(), '0');
+            return s;
+        }
+        case 'G':
+        case 'g':
+            return whole ? std::to_string(integer) : fmt::format("{}", real);
+        default:
+            return std::nullopt;
+    }
+}
+
+size_t codePoints(std::string_view s) {
+    return static_cast<size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
 }  // namespace
+
+// "index[,alignment][:format]" of one format item, filled in; none when it is not valid.
+std::optional<std::string> LocalizationManager::formatItem(std::string_view item,
+                                                           std::span<const FormatArg> args) {
+    std::optional<long long> index = takeNumber(item);
+    if (!index || *index < 0 || static_cast<size_t>(*index) >= args.size())
+        return std::nullopt;
+    long long width = 0;
+    if (item.starts_with(',')) {
+        item.remove_prefix(1);
+        std::optional<long long> w = takeNumber(item);
+        if (!w || *w > 1000 || *w < -1000)
+            return std::nullopt;
+        width = *w;
+    }
+    std::string_view format;
+    if (item.starts_with(':')) {
+        format = item.substr(1);
+        item = {};
+    }
+    if (!item.empty())
+        return std::nullopt;
+    std::optional<std::string> text = formatValue(args[static_cast<size_t>(*index)], format);
+    if (!text)
+        return std::nullopt;
+    const size_t pad = static_cast<size_t>(width < 0 ? -width : width);
+    if (const size_t length = codePoints(*text); length < pad)
+        text->insert(width < 0 ? text->size() : 0, pad - length, ' ');
+    return text;
+}
 
 LocalizationManager& LocalizationManager::Instance() {
     auto& manager = shared();
@@ -115,7 +249,7 @@ std::string LocalizationManager::getLocalizeString(std::string_view key) const {
 }
 
 std::string LocalizationManager::formatText(std::string_view key,
-                                            std::span<const std::string> args) const {
+                                            std::span<const FormatArg> args) const {
     auto it = textLanguage.find(key);
     if (it == textLanguage.end())
         return {};
@@ -143,13 +277,10 @@ std::string LocalizationManager::formatText(std::string_view key,
             size_t close = text.find('}', i);
             if (close == std::string_view::npos)
                 return invalid();
-            std::string_view digits = text.substr(i + 1, close - i - 1);
-            size_t index = 0;
-            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-            if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
-                index >= args.size())
+            std::optional<std::string> item = formatItem(text.substr(i + 1, close - i - 1), args);
+            if (!item)
                 return invalid();
-            out += args[index];
+            out += *item;
             i = close;
         } else {
             out += c;

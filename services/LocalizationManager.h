@@ -23,10 +23,13 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace gs {
@@ -48,14 +51,22 @@ public:
 
     // "" when the table has no such key.
     std::string getLocalizeString(std::string_view key) const;
+    // One value of a composite format: a whole number, a real number or text.
+    using FormatArg = std::variant<long long, double, std::string>;
+
     // The key's text as a composite format: "{0}", "{1}", "{2}" are the values, "{{" and "}}"
-    // plain braces. "" when the key is missing, and (logged) when the text is not a valid
-    // format for that many values.
+    // plain braces. An item may carry an alignment and a format, "{index[,width][:format]}":
+    // a positive width pads on the left, a negative one on the right; the formats are D
+    // (digits, zero-padded to the precision), F and N (fixed decimals, N with thousands
+    // separators, two by default), X (hexadecimal), E (scientific), P (percent) and G (as
+    // is), each with an optional precision ("{0:D2}", "{1,6:F1}"). Text values ignore the
+    // format. "" when the key is missing, and (logged) when the text is not a valid format
+    // for these values.
     template <class... V>
     requires(sizeof...(V) >= 1 && sizeof...(V) <= 3) std::string
         getLocalizeStringFormat(std::string_view key, const V&... values)
     const {
-        std::array<std::string, sizeof...(V)> args{fmt::format("{}", values)...};
+        std::array<FormatArg, sizeof...(V)> args{formatArg(values)...};
         return formatText(key, args);
     }
     // None when the image does not exist.
@@ -80,7 +91,18 @@ private:
     LocalizationManager();
     bool isLanguage(std::string_view lan) const;
     bool loadTable(std::string_view lan);
-    std::string formatText(std::string_view key, std::span<const std::string> args) const;
+    template <class V>
+    static FormatArg formatArg(const V& value) {
+        if constexpr (std::is_integral_v<V> && !std::is_same_v<V, char> && !std::is_same_v<V, bool>)
+            return static_cast<long long>(value);
+        else if constexpr (std::is_floating_point_v<V>)
+            return static_cast<double>(value);
+        else
+            return fmt::format("{}", value);
+    }
+    std::string formatText(std::string_view key, std::span<const FormatArg> args) const;
+    static std::optional<std::string> formatItem(std::string_view item,
+                                                 std::span<const FormatArg> args);
 };
 
 }  // namespace gs

@@ -1,5 +1,6 @@
 #include "services/RemoteConfig.h"
 
+#include "platform/core/Log.h"
 #include "services/FileHelper.h"
 #include "services/PathHelper.h"
 
@@ -17,8 +18,11 @@ std::optional<RemoteConfig>& shared() {
     return record;
 }
 
-[[noreturn]] void wrongType(const char* name, const char* expected) {
-    throw std::invalid_argument(std::string("member '") + name + "': expected " + expected);
+// A member of the wrong type keeps its default alone, so one stray value does not cost the
+// record the members around it.
+void keepDefault(const char* name, const char* expected, const nlohmann::json& value) {
+    log::error("remote config: member '{}' is {}, not {}; it keeps its default", name, value.dump(),
+               expected);
 }
 
 // A member set to null counts as left out.
@@ -31,6 +35,8 @@ void read(const nlohmann::json& json, const char* name, int& out) {
     const nlohmann::json* v = member(json, name);
     if (!v)
         return;
+    constexpr auto lowest = static_cast<double>(std::numeric_limits<int>::min());
+    constexpr auto highest = static_cast<double>(std::numeric_limits<int>::max());
     if (v->is_number_integer()) {
         if (v->is_number_unsigned() ? v->get<uint64_t>() <= std::numeric_limits<int>::max()
                                     : v->get<int64_t>() >= std::numeric_limits<int>::min() &&
@@ -38,16 +44,25 @@ void read(const nlohmann::json& json, const char* name, int& out) {
             out = static_cast<int>(v->get<int64_t>());
             return;
         }
+    } else if (v->is_number_float()) {
+        // Tools that write every number as a real give 0.0 for 0: a whole real is that int.
+        const double d = v->get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && d >= lowest && d <= highest) {
+            out = static_cast<int>(d);
+            return;
+        }
     }
-    wrongType(name, "a whole number");
+    keepDefault(name, "a whole number", *v);
 }
 
 void read(const nlohmann::json& json, const char* name, float& out) {
     const nlohmann::json* v = member(json, name);
     if (!v)
         return;
-    if (!v->is_number() || !std::isfinite(v->get<double>()))
-        wrongType(name, "a number");
+    if (!v->is_number() || !std::isfinite(v->get<double>())) {
+        keepDefault(name, "a number", *v);
+        return;
+    }
     out = v->get<float>();
 }
 
@@ -55,15 +70,21 @@ void read(const nlohmann::json& json, const char* name, std::vector<std::string>
     const nlohmann::json* v = member(json, name);
     if (!v)
         return;
-    if (!v->is_array())
-        wrongType(name, "an array of strings");
     std::vector<std::string> list;
-    for (const nlohmann::json& entry : *v) {
-        if (!entry.is_string())
-            wrongType(name, "an array of strings");
-        list.push_back(entry.get<std::string>());
+    if (v->is_array()) {
+        for (const nlohmann::json& entry : *v) {
+            if (!entry.is_string()) {
+                list.clear();
+                break;
+            }
+            list.push_back(entry.get<std::string>());
+        }
+        if (list.size() == v->size()) {
+            out = std::move(list);
+            return;
+        }
     }
-    out = std::move(list);
+    keepDefault(name, "an array of strings", *v);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 // data/remote.data (one JSON object whose members are the fields below, every one optional,
 // others ignored) or, without that file, made from the defaults. It is never written back.
 //
-// A cache file that is not such an object (bad JSON, a member of the wrong type) is logged and
-// left as it is on disk, and the run goes on with the defaults.
+// A cache file that is not such an object (bad JSON, not an object) is logged and left as it
+// is on disk, and the run goes on with the defaults. A member of the wrong type is logged and
+// keeps its default alone; a whole real number ("is_banner_open": 0.0) in an int member is
+// that int.
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +31,7 @@ public:
     static void reset();
 
     // Members found in `json` over the defaults; throws std::invalid_argument when `json` is not
-    // an object or a member has the wrong type.
+    // an object. A member of the wrong type keeps its default, with an error line.
     static RemoteConfig fromJson(const nlohmann::json& json);
 
     // Never empty: a missing or empty list is replaced, in this record, by the default one.

@@ -1,12 +1,12 @@
 #include "monetization/ads/TestAdsController.h"
 
+#include "levels/LevelNumberText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/data/Templates.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
 
 #include <cmath>
 #include <condition_variable>
@@ -71,6 +71,10 @@ private:
     bool stopping = false;
     std::thread worker;
 };
+
+double TestAdsController::lengthOf(Kind kind) {
+    return kind == Kind::RewardVideo ? rewardVideoSeconds : interstitialSeconds;
+}
 
 void TestAdsController::bindToGame(bool simulated) {
     AdsControllerBase::bind([simulated](GameObject& holder) -> AdsControllerBase& {
@@ -166,8 +170,11 @@ void TestAdsController::show(Kind kind, const char* templatePath) {
                                                   Quat::identity(), &gameObject().transform());
     if (ui) {
         s.ui = ui;
-        if (GameObject* text = ui->findByPath("Card/Countdown"))
-            s.countdown = text->getComponent<Text>();
+        if (GameObject* text = ui->findByPath("Card/Countdown")) {
+            s.countdown = text->getComponent<LevelNumberText>();
+            if (LevelNumberText* countdown = s.countdown.get())
+                countdown->setNumber(static_cast<int>(lengthOf(kind)));
+        }
         if (GameObject* close = ui->findByPath("Card/Close")) {
             s.closeButton = close;
             if (auto* button = close->getComponent<Button>())
@@ -236,10 +243,9 @@ void TestAdsController::onUpdate() {
     if (!showing)
         return;
     const bool isVideo = showing->kind == Kind::RewardVideo;
-    const double length = isVideo ? rewardVideoSeconds : interstitialSeconds;
-    const double left = std::max(0.0, length - (now - showing->start));
-    if (Text* countdown = showing->countdown.get())
-        countdown->setText(std::to_string(static_cast<int>(std::ceil(left - 1e-9))));
+    const double left = std::max(0.0, lengthOf(showing->kind) - (now - showing->start));
+    if (LevelNumberText* countdown = showing->countdown.get())
+        countdown->setNumber(static_cast<int>(std::ceil(left - 1e-9)));
     if (left > 1e-9)
         return;
     if (isVideo || simulated) {
@@ -248,7 +254,7 @@ void TestAdsController::onUpdate() {
     }
     if (GameObject* close = showing->closeButton.get())
         close->setActive(true);
-    if (Text* countdown = showing->countdown.get())
+    if (LevelNumberText* countdown = showing->countdown.get())
         countdown->gameObject().setActive(false);
 }
 

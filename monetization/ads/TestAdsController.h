@@ -21,7 +21,7 @@
 namespace gs {
 
 class GameObject;
-class Text;
+class LevelNumberText;
 
 class TestAdsController final : public AdsControllerBase {
     GS_COMPONENT(TestAdsController)
@@ -74,10 +74,12 @@ private:
         Kind kind = Kind::Interstitial;
         double start = 0;
         Ref<GameObject> ui;
-        Ref<Text> countdown;
+        // The seconds left, through the localised "closes in" or "reward in" text.
+        Ref<LevelNumberText> countdown;
         Ref<GameObject> closeButton;
     };
 
+    static double lengthOf(Kind kind);
     void request(Fill& fill);
     // Raises a report on the network's thread.
     void raise(std::function<void()> report);

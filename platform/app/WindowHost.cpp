@@ -91,11 +91,15 @@ private:
 
 int runHeadlessInstead(const HostOptions& options, const GameSetup& setup,
                        const std::string& reason) {
+    HostOptions sim = options;
+    // A window without --seconds plays until it is closed; headless, five minutes play
+    // several levels of the loop.
+    if (!options.timed)
+        sim.seconds = 300;
     std::fprintf(stderr,
                  "gunsight: no display (%s); playing headless with the autopilot for %.0f "
                  "seconds instead\n",
-                 reason.c_str(), options.seconds);
-    HostOptions sim = options;
+                 reason.c_str(), sim.seconds);
     sim.mode = "sim";
     sim.autopilot = true;
     // What happened is the run's trace.

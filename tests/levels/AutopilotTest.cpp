@@ -1,5 +1,6 @@
 #include "enemies/EnemyDispatcher.h"
 #include "levels/Autopilot.h"
+#include "levels/SceneAnimCoverManager.h"
 #include "platform/render/Camera.h"
 #include "tests/levels/LevelFixture.h"
 
@@ -74,6 +75,40 @@ TEST_F(AutopilotTest, TheFingerComesOffOnceADialogIsOpen) {
     play(0.1);
     EXPECT_FALSE(plane().inTouch);
     EXPECT_FALSE(plane().inShoot);
+}
+
+TEST_F(AutopilotTest, ItSightsAnIncomingMissileWhoseAimTargetSitsOnItsRoot) {
+    loadScene("GameLand");
+    frames(1);
+    const Transform& view = Camera::main()->transform();
+    GameObject* missile = world().instantiate(Templates::load("EnemyPlane/EnemyMissile"),
+                                              view.position() + view.forward() * 40, Quat{});
+    FireRaycastTarget* aim = missile->getComponent<FireRaycastTarget>();
+    ASSERT_NE(aim, nullptr);
+    ASSERT_NE(missile->layer(), Layers::nameToLayer(TagLayers::layerRaycastEnemy));
+    play(0.1);
+    EXPECT_EQ(autopilot.currentTarget(), aim) << "nearer than any ground target";
+}
+
+TEST_F(AutopilotTest, ItReadsAnEndDialogForTwoSecondsThenPressesItsButton) {
+    struct Case {
+        DialogType type;
+        int levelAfter;
+    };
+    for (const Case& c : {Case{DialogType::win, 1}, Case{DialogType::fail, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        PrefManager::setCurrentLevel(0);
+        loadScene("GameLand");
+        play(0.5);
+        DialogController::instance->ShowDialog(c.type, DialogShow::OVER_CURRENT, "");
+        play(1.8);
+        EXPECT_FALSE(SceneAnimCoverManager::Instance->isAnimating);
+        play(0.4);
+        EXPECT_TRUE(SceneAnimCoverManager::Instance->isAnimating) << "next or retry was pressed";
+        play(1.5);
+        EXPECT_EQ(SceneManager::activeSceneName(), c.levelAfter == 1 ? "GameLand" : "GameAir");
+        EXPECT_EQ(PrefManager::getCurrentLevel(), c.levelAfter);
+    }
 }
 
 }  // namespace

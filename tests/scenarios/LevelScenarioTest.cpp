@@ -66,8 +66,8 @@ TEST(LevelScenario, AirLevelOnAutopilotEndsInExactlyOneDialogThreeSecondsAfterIt
     auto allWins = dialogSpawns(lines, "Dialogs/win");
     auto allFails = dialogSpawns(lines, "Dialogs/fail");
     ASSERT_FALSE(allWins.empty() && allFails.empty());
-    const double first = std::min(allWins.empty() ? 1e9 : allWins[0],
-                                  allFails.empty() ? 1e9 : allFails[0]);
+    const double first =
+        std::min(allWins.empty() ? 1e9 : allWins[0], allFails.empty() ? 1e9 : allFails[0]);
     auto within = [&](std::vector<double> v) {
         std::erase_if(v, [&](double t) { return t > first + 2; });
         return v;

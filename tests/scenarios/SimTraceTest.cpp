@@ -9,9 +9,9 @@ TEST(SimTrace, FiveSecondsWriteValidJsonLinesEndingWithEndAndRepeatExactly) {
     auto a = dir / "a.jsonl", b = dir / "b.jsonl";
     // Each run starts from a fresh data folder, so both are a first launch.
     auto runFresh = [&](const std::string& name, const std::filesystem::path& trace) {
-        return run("sim --seconds 5 --data-dir " + (dir / name).string() + " --trace " +
-                       trace.string(),
-                   dir / (name + ".log"));
+        return run(
+            "sim --seconds 5 --data-dir " + (dir / name).string() + " --trace " + trace.string(),
+            dir / (name + ".log"));
     };
     ASSERT_EQ(runFresh("a", a), 0) << readFile(dir / "a.log");
     ASSERT_EQ(runFresh("b", b), 0) << readFile(dir / "b.log");

@@ -280,6 +280,59 @@ TEST_F(LocalizationTest, FormatsFillNumberedPlaceholders) {
     }
 }
 
+TEST_F(LocalizationTest, FormatItemsTakeAnAlignmentAndAStandardFormat) {
+    useResources({{"Localization/Text/English.txt",
+                   "d2|{0:D2}\nd4|[{0:d4}]\nf|{0:F}\nf1|{0:F1}\nn|{0:N0}\nn2|{0:N}\n"
+                   "x|{0:X}\nx4|{0:x4}\ne|{0:E2}\np|{0:P0}\ng|{0:G}\n"
+                   "right|[{0,5}]\nleft|[{0,-5}]\nboth|[{0,6:F1}]\nwide|[{0,3}]\n"
+                   "text|{0:D2}\nbadKind|{0:Q}\nbadPrecision|{0:D2x}\nbadWidth|{0,a}\n"
+                   "realAsDigits|{0:D2}\nspace|{0 }\n"}},
+                 false);
+    LocalizationManager& m = LocalizationManager::Instance();
+    struct Case {
+        const char* key;
+        LocalizationManager::FormatArg value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"d2", 7LL, "07"},
+        {"d2", -7LL, "-07"},
+        {"d2", 123LL, "123"},
+        {"d4", 42LL, "[0042]"},
+        {"f", 2.5, "2.50"},
+        {"f1", 2.26, "2.3"},
+        {"f1", 3LL, "3.0"},
+        {"n", 1234567.0, "1,234,567"},
+        {"n2", -9876.5, "-9,876.50"},
+        {"x", 255LL, "FF"},
+        {"x", -1LL, "FFFFFFFF"},
+        {"x4", 255LL, "00ff"},
+        {"e", 1234.5, "1.23E+003"},
+        {"p", 0.256, "26 %"},
+        {"g", 1.5, "1.5"},
+        {"right", 42LL, "[   42]"},
+        {"left", 42LL, "[42   ]"},
+        {"both", 2.5, "[   2.5]"},
+        {"wide", 12345LL, "[12345]"},
+        {"right", std::string("关卡"), "[   关卡]"},
+        {"text", std::string("ab"), "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::visit(
+            [&](const auto& v) { EXPECT_EQ(m.getLocalizeStringFormat(c.key, v), c.expected); },
+            c.value);
+    }
+    log::Capture log;
+    for (const char* key : {"badKind", "badPrecision", "badWidth", "space"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(m.getLocalizeStringFormat(key, 1), "");
+    }
+    EXPECT_EQ(m.getLocalizeStringFormat("realAsDigits", 1.5), "") << "digits are for whole numbers";
+    EXPECT_TRUE(
+        log.contains("Localization: the English text of \"badKind\" is not a format for 1 values"));
+}
+
 TEST_F(LocalizationTest, RealTablesFormatTheLevelNumber) {
     setDeviceLanguage("ChineseSimplified");
     LocalizationManager& m = LocalizationManager::Instance();

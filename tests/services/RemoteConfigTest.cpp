@@ -107,10 +107,7 @@ TEST_F(RemoteConfigTest, CacheFileMembersOverTheDefaults) {
 }
 
 TEST_F(RemoteConfigTest, MalformedCacheFileGivesTheDefaultsAndStaysOnDisk) {
-    for (const char* text : {"{\"is_banner_open\": 0", "not json", "[1, 2]", "",
-                             R"({"is_banner_open": "0"})", R"({"is_banner_open": 0.5})",
-                             R"({"is_banner_open": 4294967296})", R"({"levelOrder": "Air"})",
-                             R"({"levelOrder": ["Air", 2]})", R"({"fail_ads_factor": true})"}) {
+    for (const char* text : {"{\"is_banner_open\": 0", "not json", "[1, 2]", ""}) {
         SCOPED_TRACE(text);
         writeCache(text);
         RemoteConfig::reset();
@@ -120,6 +117,49 @@ TEST_F(RemoteConfigTest, MalformedCacheFileGivesTheDefaultsAndStaysOnDisk) {
         EXPECT_EQ(config.getLevelOrder(), (Strings{"Air", "Land", "Rotate"}));
         EXPECT_EQ(log.count("GetDataFromCaches Exception:data/remote.data    "), 1u);
         EXPECT_EQ(fileText("data/remote.data"), text);
+    }
+}
+
+TEST_F(RemoteConfigTest, AMemberOfTheWrongTypeKeepsItsDefaultAloneAndTheOthersStay) {
+    struct Case {
+        const char* json;
+        const char* member;  // the one logged, or null
+        int banner;
+        Strings levelOrder;
+    };
+    const Strings byDefault{"Air", "Land", "Rotate"};
+    const Case cases[] = {
+        {R"({"is_banner_open": 0.0, "levelOrder": ["Land"]})", nullptr, 0, {"Land"}},
+        {R"({"is_banner_open": 2.0})", nullptr, 2, byDefault},
+        {R"({"is_banner_open": "0", "levelOrder": ["Land"]})", "is_banner_open", 1, {"Land"}},
+        {R"({"is_banner_open": 0.5, "levelOrder": ["Land"]})", "is_banner_open", 1, {"Land"}},
+        {R"({"is_banner_open": 4294967296.0})", "is_banner_open", 1, byDefault},
+        {R"({"is_banner_open": 4294967296, "levelOrder": ["Land"]})",
+         "is_banner_open",
+         1,
+         {"Land"}},
+        {R"({"is_banner_open": 0, "levelOrder": "Air"})", "levelOrder", 0, byDefault},
+        {R"({"is_banner_open": 0, "levelOrder": ["Air", 2]})", "levelOrder", 0, byDefault},
+        {R"({"is_banner_open": 0, "fail_ads_factor": true})", "fail_ads_factor", 0, byDefault},
+        {R"({"is_banner_open": 0, "interstitial_time_interval": "90"})",
+         "interstitial_time_interval", 0, byDefault},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        writeCache(c.json);
+        RemoteConfig::reset();
+        log::Capture log;
+        RemoteConfig& config = RemoteConfig::Instance();
+        EXPECT_EQ(config.is_banner_open, c.banner);
+        EXPECT_EQ(config.getLevelOrder(), c.levelOrder);
+        EXPECT_EQ(config.fail_ads_factor, 3);
+        EXPECT_EQ(config.interstitial_time_interval, 90.0f);
+        EXPECT_EQ(log.count("GetDataFromCaches Exception:"), 0u);
+        if (c.member) {
+            EXPECT_TRUE(log.contains(std::string("remote config: member '") + c.member + "' is "));
+        } else {
+            EXPECT_TRUE(log.lines().empty());
+        }
     }
 }
 
@@ -166,7 +206,7 @@ TEST_F(RemoteConfigTest, JsonRecordsFromResources) {
     test::TempFolder resources;
     fs::create_directories(resources.path() / "Config");
     std::ofstream(resources.path() / "Config/Remote.json") << R"({"levelOrder": ["Air"]})";
-    std::ofstream(resources.path() / "Config/Broken.txt") << R"({"levelOrder": 1})";
+    std::ofstream(resources.path() / "Config/Broken.txt") << R"({"levelOrder": [)";
     Resources::setRoot(resources.path());
     log::Capture log;
 

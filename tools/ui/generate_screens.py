@@ -240,7 +240,7 @@ def big_button(s, parent, name, position, sprite, icon, label_key, calls, size=(
 
 def settings_row(s, panel_id, panel_height):
     """Music, sound and vibration toggles and the language button, along the panel's bottom."""
-    row = place(s, "Settings", panel_id, (0, -panel_height / 2 + 104), [rect(size=(560, 112))])
+    row = place(s, "Settings", panel_id, (0, -panel_height / 2 + 118), [rect(size=(560, 112))])
     toggles = [("Music", "ButtonToggleBgMusic", "UI/ToggleMusic", "music"),
                ("Sound", "ButtonToggleSound", "UI/ToggleSound", "sound"),
                ("Vibrate", "ButtonToggleVibrate", "UI/ToggleVibrate", "vibrate")]
@@ -278,18 +278,18 @@ def skip_button(s, parent, position, size):
 
 def level_dialog(root, path, name, behaviour, kind, title_key, button_sprite, icon, label_key, method):
     s = Scene()
-    size = (620, 540)
+    size = (620, 560)
     top = dialog_root(s, name, behaviour, {"dialogType": kind})
     p = panel(s, top, size, title_key)
     place(s, "Level", p, (0, size[1] / 2 - 120), [rect(size=(520, 64)), text(46, GOLD), SHADOW,
                                                   {"type": "LevelNumberText"}])
     calls = [{"target": {"ref": top}, "method": method}]
     if kind == "win":
-        big_button(s, p, "Next", (0, 28), button_sprite, icon, label_key, calls)
+        big_button(s, p, "Next", (0, 36), button_sprite, icon, label_key, calls)
     else:
         # A lost level can be played again or, for a rewarded video, skipped.
-        big_button(s, p, "Retry", (-148, 28), button_sprite, icon, label_key, calls, size=(268, 124))
-        skip_button(s, p, (148, 28), (268, 124))
+        big_button(s, p, "Retry", (-148, 36), button_sprite, icon, label_key, calls, size=(268, 124))
+        skip_button(s, p, (148, 36), (268, 124))
     settings_row(s, p, size[1])
     s.write(root, path)
 

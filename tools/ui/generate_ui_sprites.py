@@ -301,8 +301,8 @@ def speaker_symbol(x, y):
 
 
 def vibrate_symbol(x, y):
-    phone = max(abs(rounded_rect(x, y, 56, 56, 15, 26, 5)) - 3.5, -circle(x, y, 56, 74, 100))
-    screen_dot = circle(x, y, 56, 75, 3.5)
+    phone = abs(rounded_rect(x, y, 56, 56, 15, 26, 5)) - 3.5
+    screen_dot = circle(x, y, 56, 74, 3.5)
     buzz = min(segment(x, y, 30, 44, 30, 68, 5), segment(x, y, 22, 50, 22, 62, 5),
                segment(x, y, 82, 44, 82, 68, 5), segment(x, y, 90, 50, 90, 62, 5))
     return min(phone, screen_dot, buzz)

@@ -1,5 +1,7 @@
 #include "monetization/ads/TestAdsController.h"
 
+#include "levels/LevelNumberText.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/data/Templates.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Screen.h"
@@ -8,6 +10,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
+#include "services/LocalizationManager.h"
+#include "services/LocalizationText.h"
 #include "tests/monetization/ads/AdsFixture.h"
 
 #include <atomic>
@@ -23,11 +27,15 @@ protected:
         AdsFixture::SetUp();
         registerUiComponents();
         registerRenderComponents();
+        ComponentRegistry::add<LocalizationText>();
+        ComponentRegistry::add<LevelNumberText>();
+        Device::current().facts().setSystemLanguage("English");
         bindNetwork(true);
     }
     void TearDown() override {
         AdsFixture::TearDown();
         Templates::clearCache();
+        LocalizationManager::reset();
     }
     void bindNetwork(bool simulated) {
         TestAdsController::bindToGame(simulated);
@@ -89,7 +97,7 @@ TEST_F(TestAdsControllerTest, SimulatedInterstitialClosesItselfAfterFiveSeconds)
     EXPECT_EQ(card->findByPath("Card/Title")->getComponent<Text>()->text(), "Advertisement");
     const double gameTime = Time::time();
     wait(2);
-    EXPECT_EQ(card->findByPath("Card/Countdown")->getComponent<Text>()->text(), "3");
+    EXPECT_EQ(card->findByPath("Card/Countdown")->getComponent<Text>()->text(), "Closes in 3");
     EXPECT_EQ(Time::timeScale(), 0.0f);
     wait(2.9);
     EXPECT_TRUE(network().isShowing());

@@ -1,0 +1,214 @@
+#include "levels/LevelNumberText.h"
+#include "levels/SceneAnimCoverManager.h"
+#include "platform/data/Assets.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "services/LocalizationManager.h"
+#include "services/RemoteConfig.h"
+#include "services/SoundManager.h"
+#include "tests/levels/LevelFixture.h"
+#include "ui/ButtonToggle.h"
+#include "ui/DialogUpgradeClient.h"
+
+namespace gs {
+namespace {
+
+using test::LevelTest;
+
+class GameDialogsTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        RemoteConfig::reset();
+        LocalizationManager::reset();
+    }
+
+    // A level scene with the persistent root, then the dialog of `type` opened as the level
+    // controllers open it, and its opening played.
+    Dialog* open(DialogType type, std::string scene = "GameLand") {
+        loadBuilt(std::move(scene), [](World& w) { addController<BaseController>(w); });
+        DialogController::instance->ShowDialog(type, DialogShow::OVER_CURRENT, "");
+        runFor(0.5);
+        return DialogController::instance->current.get();
+    }
+    std::string textAt(std::string_view path) {
+        GameObject* o = world().findByPath(path);
+        return o ? o->getComponent<Text>()->text() : "<missing " + std::string(path) + ">";
+    }
+    void click(std::string path) {
+        Input::pushClick(std::move(path));
+        frames(1);
+    }
+    std::vector<std::pair<std::string, std::string>> progressions() const {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& e : eventsOf("analytics"))
+            if (e["kind"] == "progression")
+                out.emplace_back(e["status"], e["name"]);
+        return out;
+    }
+    // Frames until the cover has brought in a scene and left again.
+    void throughTheCover() {
+        frames(1);
+        while (SceneAnimCoverManager::Instance->isAnimating && now() < 60)
+            frames(1);
+    }
+    std::vector<std::string> sceneLoads() const {
+        std::vector<std::string> out;
+        for (const auto& e : eventsOf("scene"))
+            out.push_back(e["name"]);
+        return out;
+    }
+    using Progressions = std::vector<std::pair<std::string, std::string>>;
+};
+
+TEST_F(GameDialogsTest, WinningLevelZeroCountsLevel1AdvancesAtOnceAndNextLoadsLevel1) {
+    Dialog* win = open(DialogType::win);
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->typeName(), "DialogWin");
+    EXPECT_EQ(progressions(), (Progressions{{"Complete", "Level1"}}));
+    EXPECT_EQ(PrefManager::getCurrentLevel(), 1) << "before next is pressed";
+    EXPECT_EQ(textAt("DialogWin/Panel/Level"), "Level 1") << "the level just won";
+    EXPECT_EQ(textAt("DialogWin/Panel/Ribbon/Title"), "Victory!");
+    events.clear();
+    click("DialogWin/Panel/Next");
+    EXPECT_EQ(soundCount("Audio/button"), 1u);
+    throughTheCover();
+    EXPECT_EQ(sceneLoads(), (std::vector<std::string>{"GameLand"}));
+    EXPECT_EQ(PrefManager::getCurrentLevel(), 1);
+}
+
+TEST_F(GameDialogsTest, TheBackKeyClosesTheWinDialogWithTheLevelAlreadyAdvanced) {
+    open(DialogType::win);
+    events.clear();
+    Input::pressBackKey();
+    runFor(0.5);
+    EXPECT_FALSE(DialogController::instance->IsDialogShowing());
+    EXPECT_EQ(world().findByPath("DialogWin"), nullptr);
+    EXPECT_TRUE(sceneLoads().empty()) << "the won level stays on screen";
+    EXPECT_EQ(PrefManager::getCurrentLevel(), 1);
+}
+
+TEST_F(GameDialogsTest, LosingLevelFourCountsLevel5KeepsItAndRetryLoadsTheSameScene) {
+    PrefManager::setCurrentLevel(4);
+    open(DialogType::fail, "GameLand");
+    EXPECT_EQ(progressions(), (Progressions{{"Fail", "Level5"}}));
+    EXPECT_EQ(textAt("DialogFail/Panel/Level"), "Level 5");
+    events.clear();
+    click("DialogFail/Panel/Retry");
+    throughTheCover();
+    EXPECT_EQ(sceneLoads(), (std::vector<std::string>{"GameLand"}));
+    EXPECT_EQ(PrefManager::getCurrentLevel(), 4);
+}
+
+TEST_F(GameDialogsTest, ATogglePutsItsStoredSettingOnScreenAndAClickStoresAndAppliesIt) {
+    struct Case {
+        const char* button;
+        const char* key;
+        const char* offSprite;
+        const char* onSprite;
+    };
+    const Case cases[] = {
+        {"Music", "BgMusiceEnable", "UI/ToggleMusicOff", "UI/ToggleMusicOn"},
+        {"Sound", "SoundEnable", "UI/ToggleSoundOff", "UI/ToggleSoundOn"},
+        {"Vibrate", "VibrateEnable", "UI/ToggleVibrateOff", "UI/ToggleVibrateOn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Device::current().store().setInt(c.key, 0);
+        open(DialogType::win);
+        std::string path = std::string("DialogWin/Panel/Settings/") + c.button;
+        GameObject* button = world().findByPath(path);
+        ASSERT_NE(button, nullptr);
+        auto sprite = [&] { return button->getComponent<Image>()->sprite(); };
+        EXPECT_FALSE(button->getComponent<ButtonToggle>()->IsOn());
+        EXPECT_EQ(sprite(), Assets::load<Sprite>(c.offSprite).get());
+        events.clear();
+        click(path);
+        EXPECT_TRUE(button->getComponent<ButtonToggle>()->IsOn());
+        EXPECT_EQ(sprite(), Assets::load<Sprite>(c.onSprite).get());
+        EXPECT_EQ(Device::current().store().getInt(c.key), 1);
+        if (std::string_view(c.button) == "Music") {
+            EXPECT_EQ(musicOps(), (std::vector<std::string>{"play"})) << "the music starts";
+        }
+        DialogController::instance->forceClear();
+        frames(1);
+    }
+}
+
+TEST_F(GameDialogsTest, TheLanguageButtonSwitchesEveryTextLiveBothWays) {
+    open(DialogType::win);
+    const std::string button = "DialogWin/Panel/Settings/Language";
+    const std::string name = button + "/Name";
+    EXPECT_EQ(textAt(name), "English");
+    Image* icon = world().findByPath(button)->getComponent<Image>();
+    EXPECT_EQ(icon->sprite(),
+              Assets::load<Sprite>("Localization/Image/English/language_icon").get());
+
+    click(button);
+    EXPECT_EQ(textAt(name), "中文");
+    EXPECT_EQ(PrefManager::getLocalizetion(), "Chinese");
+    EXPECT_EQ(textAt("DialogWin/Panel/Ribbon/Title"), "胜利！");
+    EXPECT_EQ(textAt("DialogWin/Panel/Level"), "第1关");
+    EXPECT_EQ(textAt("DialogWin/Panel/Next/Label"), "下一关");
+    EXPECT_EQ(textAt("DialogWin/Panel/Settings/Music/Label"), "音乐");
+    EXPECT_EQ(icon->sprite(),
+              Assets::load<Sprite>("Localization/Image/Chinese/language_icon").get());
+
+    click(button);
+    EXPECT_EQ(textAt(name), "English");
+    EXPECT_EQ(PrefManager::getLocalizetion(), "English");
+    EXPECT_EQ(textAt("DialogWin/Panel/Ribbon/Title"), "Victory!");
+}
+
+TEST_F(GameDialogsTest, ADeviceInSimplifiedChineseShowsChineseWithoutStoringIt) {
+    Device::current().facts().setSystemLanguage("ChineseSimplified");
+    open(DialogType::fail);
+    EXPECT_EQ(textAt("DialogFail/Panel/Ribbon/Title"), "任务失败");
+    EXPECT_EQ(textAt("DialogFail/Panel/Retry/Label"), "重试");
+    EXPECT_EQ(textAt("DialogFail/Panel/Settings/Language/Name"), "中文");
+    EXPECT_FALSE(Device::current().store().has("Localization_lan"));
+}
+
+TEST_F(GameDialogsTest, AForcedUpgradeHasNoTopCloseButTheBackKeyStillClosesIt) {
+    auto& base = DialogController::instance;
+    loadBuilt("GameLand", [](World& w) { addController<BaseController>(w); });
+    for (bool force : {false, true}) {
+        SCOPED_TRACE(force);
+        Template t = base->baseDialogs[static_cast<size_t>(DialogType::UpgradeClient)];
+        t.get()->getComponent<DialogUpgradeClient>()->forceUpgrade = force;
+        base->ShowDialog(DialogType::UpgradeClient, DialogShow::OVER_CURRENT, "");
+        runFor(0.5);
+        auto* d = static_cast<DialogUpgradeClient*>(base->current.get());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->topClose->activeSelf(), !force);
+        Input::pressBackKey();
+        runFor(0.5);
+        EXPECT_FALSE(base->IsDialogShowing());
+    }
+}
+
+TEST_F(GameDialogsTest, DecliningTheUpgradeClosesThenRunsOnFinishAndUpdateOpensTheStore) {
+    auto& base = DialogController::instance;
+    loadBuilt("GameLand", [](World& w) { addController<BaseController>(w); });
+    base->ShowDialog(DialogType::UpgradeClient, DialogShow::OVER_CURRENT, "");
+    runFor(0.5);
+    auto* d = static_cast<DialogUpgradeClient*>(base->current.get());
+    ASSERT_NE(d, nullptr);
+    click("DialogUpgradeClient/Panel/Update");
+    ASSERT_EQ(Device::current().urls().opened().size(), 1u);
+    EXPECT_EQ(Device::current().urls().opened()[0], d->url);
+    bool closedFirst = false;
+    int finished = 0;
+    d->onFinish.add([&] {
+        closedFirst = !base->IsDialogShowing();
+        ++finished;
+    });
+    click("DialogUpgradeClient/Panel/Later");
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(closedFirst);
+    runFor(0.5);
+    EXPECT_EQ(world().findByPath("DialogUpgradeClient"), nullptr);
+}
+
+}  // namespace
+}  // namespace gs
