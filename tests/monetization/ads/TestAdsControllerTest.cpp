@@ -1,12 +1,17 @@
 #include "monetization/ads/TestAdsController.h"
 
 #include "levels/LevelNumberText.h"
+#include "platform/core/Input.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Templates.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Screen.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
@@ -127,6 +132,49 @@ TEST_F(TestAdsControllerTest, LiveInterstitialWaitsForTheCloseButton) {
     EXPECT_TRUE(network().isShowing()) << "only the player closes it";
     EXPECT_EQ(Time::timeScale(), 0.0f);
     close->getComponent<Button>()->press();
+    EXPECT_TRUE(frameUntil([] { return Time::timeScale() == 1.0f; }));
+    EXPECT_FALSE(network().isShowing());
+}
+
+// The card takes every touch: the game's dialog under it cannot be pressed, its own close
+// button can.
+TEST_F(TestAdsControllerTest, TheCardIsOnTopOfTheGamesDialogs) {
+    bindNetwork(false);
+    Screen::setSize(800, 600);
+    EventSystem pointer(*engine);
+    GameObject* dialog = engine->world().createObject("Dialog");
+    dialog->addComponent<RectTransform>();
+    auto* canvas = dialog->addComponent<Canvas>();
+    canvas->setSortingOrder(10);
+    canvas->followMainCamera = true;
+    dialog->addComponent<GraphicRaycaster>();
+    GameObject* next = engine->world().createObject("Next", dialog);
+    auto* rect = next->addComponent<RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->sizeDelta = {0, 0};
+    next->addComponent<Image>();
+    int presses = 0;
+    next->addComponent<Button>()->onClick.add([&] { ++presses; });
+    auto tap = [&](Vec2 at) {
+        Input::pushPointer({PointerEvent::Kind::Down, at});
+        Input::pushPointer({PointerEvent::Kind::Up, at});
+        frames(1);
+    };
+    tap({400, 300});
+    ASSERT_EQ(presses, 1) << "the dialog's button works without an ad";
+
+    setLevel(3);
+    manager().check();
+    wait(1.05);
+    manager().realShowInterstitial("level_end", "");
+    wait(5.1);
+    tap({400, 300});
+    tap({20, 20});
+    EXPECT_EQ(presses, 1);
+    GameObject* close = network().gameObject().findByPath("TestInterstitial/Card/Close");
+    ASSERT_TRUE(close && close->activeInHierarchy());
+    tap(close->getComponent<RectTransform>()->screenRect().center());
     EXPECT_TRUE(frameUntil([] { return Time::timeScale() == 1.0f; }));
     EXPECT_FALSE(network().isShowing());
 }
