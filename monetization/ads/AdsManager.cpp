@@ -62,8 +62,8 @@ void AdsManager::setUp() {
     ready = true;
     instance = this;
     self = this;
-    // The reports reach the game only through a dispatcher; a run that starts in a level has
-    // none from the splash scene.
+    // The reports reach the game only through a dispatcher; the persistent root brings one,
+    // a world without that root has none.
     if (!World::current().findFirst<MainThreadDispatcher>())
         gameObject().addComponent<MainThreadDispatcher>();
     AdsControllerBase& controller = AdsControllerBase::getAdsController();
