@@ -119,7 +119,7 @@ TEST(AdsScenario, ReturnAfterAMinuteShowsOneWeakupInterstitial) {
         }
         auto tracePath = dir / "t.jsonl";
         ASSERT_EQ(
-            run("sim --ads test --seconds 20 --input " + (dir / "input.txt").string() +
+            run("sim --ads test --autopilot --seconds 20 --input " + (dir / "input.txt").string() +
                     " --data-dir " + (dir / "data").string() + " --trace " + tracePath.string(),
                 dir / "out.log"),
             0)
