@@ -6,6 +6,8 @@
 #include "levels/Autopilot.h"
 #include "levels/LevelComponents.h"
 #include "monetization/MonetizationComponents.h"
+#include "monetization/ads/AdsComponents.h"
+#include "monetization/ads/TestAdsController.h"
 #include "platform/app/Host.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/UiComponents.h"
@@ -21,9 +23,17 @@ int main(int argc, char** argv) {
         gs::registerGameUiComponents();
         gs::registerServicesComponents();
         gs::registerMonetizationComponents();
+        gs::registerAdsComponents();
         gs::registerCombatComponents();
         gs::registerEnemyComponents();
         gs::registerLevelComponents();
+    };
+    // A headless run is a simulation: its test ads close by themselves, on time.
+    game.start = [](gs::Engine&, const gs::HostOptions& options) {
+        if (options.ads == "test")
+            gs::TestAdsController::bindToGame(options.mode != "play");
+        else
+            gs::AdsControllerBase::bind({});
     };
     // `--autopilot` plays through the same pointer events a finger gives, before each frame.
     gs::Autopilot autopilot;

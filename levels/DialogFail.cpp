@@ -3,6 +3,7 @@
 #include "levels/BaseController.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelNumberText.h"
+#include "monetization/ads/AdPlacement.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/device/Device.h"
@@ -17,10 +18,11 @@ void DialogFail::onStart() {
                                               BaseController::progressionName(level));
     for (LevelNumberText* label : gameObject().getComponentsInChildren<LevelNumberText>())
         label->setNumber(level + 1);
+    AdPlacement::levelFinished();
 }
 
 void DialogFail::onReplay() {
-    LevelManager::play(true);
+    AdPlacement::beforeNextLevel(*this, [] { LevelManager::play(true); });
 }
 
 }  // namespace gs

@@ -14,7 +14,7 @@ public:
 
     void onStart() override;
 
-    // The retry button.
+    // The retry button: the same level again, after the level-end interstitial when one is due.
     void onReplay();
 };
 

@@ -3,6 +3,7 @@
 #include "levels/BaseController.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelNumberText.h"
+#include "monetization/ads/AdPlacement.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/device/Device.h"
@@ -18,10 +19,11 @@ void DialogWin::onStart() {
     PrefManager::setCurrentLevel(level + 1);
     for (LevelNumberText* label : gameObject().getComponentsInChildren<LevelNumberText>())
         label->setNumber(level + 1);
+    AdPlacement::levelFinished();
 }
 
 void DialogWin::onNext() {
-    LevelManager::play(true);
+    AdPlacement::beforeNextLevel(*this, [] { LevelManager::play(true); });
 }
 
 }  // namespace gs

@@ -15,7 +15,8 @@ public:
 
     void onStart() override;
 
-    // The next button: the level already advanced, so this loads the following one.
+    // The next button: the level already advanced, so this loads the following one, after the
+    // level-end interstitial when one is due.
     void onNext();
 };
 

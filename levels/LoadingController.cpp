@@ -1,6 +1,7 @@
 #include "levels/LoadingController.h"
 
 #include "levels/LevelManager.h"
+#include "monetization/ads/AdsManager.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -25,6 +26,7 @@ void LoadingController::complete() {
     if (++eventFinishCount < eventCount)
         return;
     LocalizationManager::Instance().init();
+    AdsManager::Instance().check();
     LevelManager::play(false);
 }
 

@@ -40,6 +40,8 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         cmd.add_option("--device-model", o.deviceModel, "device model name");
         cmd.add_option("--app-version", o.appVersion, "application version");
         cmd.add_option("--seed", o.seed, "random seed");
+        cmd.add_option("--ads", o.ads, "ad network: none, or test for the desktop test network")
+            ->check(CLI::IsMember({"none", "test"}));
     };
     addCommon(app);
     CLI::App* sim = app.add_subcommand("sim", "run the game headless and deterministic");
@@ -131,6 +133,7 @@ std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnviron
     if (!env.live)
         deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;
     deviceOptions.facts = factsFor(options, env);
+    deviceOptions.remoteSettingsUrl = options.remoteSettingsUrl;
     const float dpi = deviceOptions.facts->dpi();
     auto engine = std::make_unique<Engine>(
         Engine::Config{.seed = options.seed,
@@ -192,7 +195,8 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
                 log::warn("sim stopped: game time stood still");
                 break;
             }
-            const double frameEnd = clock.unscaledTime() + frame + 1e-9;
+            // Script times are on the real clock, which runs on in the background.
+            const double frameEnd = clock.realtimeSinceStartup() + frame + 1e-9;
             for (; next < script.events.size() && script.events[next].time <= frameEnd; ++next) {
                 const InputScriptEvent& e = script.events[next];
                 using Verb = InputScriptEvent::Verb;
@@ -222,6 +226,15 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
                         engine.setFocused(e.focused);
                         break;
                 }
+            }
+            if (engine.paused()) {
+                // In the background the game does not step; only real time goes by.
+                if (next == script.events.size()) {
+                    log::info("sim stopped: the game stays in the background");
+                    break;
+                }
+                clock.passRealTime(frame);
+                continue;
             }
             if (setup.beforeFrame)
                 setup.beforeFrame(engine, options);

@@ -32,6 +32,11 @@ struct HostOptions {
     std::optional<std::string> language, deviceModel, appVersion;
     // shot: the PNG to write.
     std::optional<std::string> outPath;
+    // The ad network the game binds: "none" (the do-nothing controller) or "test" (the
+    // desktop's test network).
+    std::string ads = "none";
+    // Where the engine's remote settings are fetched from; empty: the settings file only.
+    std::string remoteSettingsUrl;
     // play: print frame times and draw calls when the window closes.
     bool stats = false;
 };

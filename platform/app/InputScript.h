@@ -1,7 +1,8 @@
 #pragma once
 
 // The input script of `gunsight sim --input FILE`: one event a line, `TIME VERB ARGS`, TIME in
-// seconds of unscaled time since the start; `#` starts a comment.
+// seconds of the real clock since the start, which runs on while the game is in the background
+// (between `pause` and `resume`); `#` starts a comment.
 //   down X Y | drag X Y | up X Y | back | click PATH | pause | resume | focus 0|1
 
 #include <optional>

@@ -157,8 +157,11 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
                 break;
             if (window->minimised()) {
                 // Nothing shows and the game is paused: wait for the window to come back.
+                // The real clock counts the absence, which the game may ask about on return.
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                last = SteadyClock::now();
+                const auto now = SteadyClock::now();
+                engine.clock().passRealTime(std::chrono::duration<double>(now - last).count());
+                last = now;
                 continue;
             }
             const auto start = SteadyClock::now();

@@ -24,6 +24,10 @@ int Clock::beginFrame(double realSeconds) {
     return steps;
 }
 
+void Clock::passRealTime(double seconds) {
+    realtime += std::max(0.0, seconds);
+}
+
 void Clock::beginPhysicsStep() {
     fixedClock += kFixedDeltaTime;
     inPhysicsStep = true;

@@ -24,6 +24,9 @@ public:
     // Starts a frame that took `realSeconds` of real time since the previous one; returns
     // how many physics steps the accumulated scaled time now owes.
     int beginFrame(double realSeconds);
+    // Real time that passed with no frame, the application being in the background: only
+    // the real-time clock counts it.
+    void passRealTime(double seconds);
     // Brackets one physics step: inside it, time reads the step's time and delta the step.
     void beginPhysicsStep();
     void endPhysicsStep();

@@ -8,6 +8,7 @@
 #include "combat/FireRaycastTarget.h"
 #include "combat/PlayerPlane.h"
 #include "levels/LevelComponents.h"
+#include "monetization/ads/AdsComponents.h"
 #include "platform/app/Host.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
@@ -50,9 +51,11 @@ protected:
         registerUiComponents();
         registerGameUiComponents();
         registerCombatComponents();
-        // The game's dialog templates hold localised texts, buttons and the level end dialogs.
+        // The game's dialog templates hold localised texts, buttons, the level end dialogs and
+        // the rewarded-video button.
         registerServicesComponents();
         registerLevelComponents();
+        registerAdsComponents();
     }
 
     void SetUp() override {

@@ -18,6 +18,7 @@
 #include "levels/Soldier.h"
 #include "levels/TapToStart.h"
 #include "monetization/MonetizationComponents.h"
+#include "monetization/ads/AdsComponents.h"
 #include "platform/app/Host.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Context.h"
@@ -64,6 +65,7 @@ protected:
         registerEnemyComponents();
         registerLevelComponents();
         registerMonetizationComponents();
+        registerAdsComponents();
     }
 
     void SetUp() override {

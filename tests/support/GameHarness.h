@@ -21,6 +21,8 @@ struct GameRun {
     float dpi = 160;
     uint64_t seed = 0;
     std::optional<std::string> language = std::nullopt;
+    // Where the engine's remote settings are fetched from; empty: the settings file only.
+    std::string remoteSettingsUrl = {};
 };
 
 class GameHarness : protected RecordsTrace {
@@ -37,6 +39,7 @@ protected:
         options.language = run.language;
         options.screenWidth = run.screenWidth;
         options.screenHeight = run.screenHeight;
+        options.remoteSettingsUrl = run.remoteSettingsUrl;
         lastRun = run;
         engine = startEngine(options, {.live = false,
                                        .screenWidth = run.screenWidth,

@@ -6,6 +6,7 @@
 // helpers that step frames and read the stack.
 
 #include "levels/LevelComponents.h"
+#include "monetization/ads/AdsComponents.h"
 #include "platform/app/Host.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
@@ -43,6 +44,7 @@ protected:
         registerGameUiComponents();
         registerServicesComponents();
         registerLevelComponents();
+        registerAdsComponents();
     }
 
     void SetUp() override {

@@ -143,7 +143,7 @@ def persistent_root(root):
     s = Scene()
     top = s.add("DontDestroy", components=[
         {"type": "DontDestroy"}, {"type": "AnalyticsImp"}, {"type": "LocalNotificationManager"},
-        {"type": "MainThreadDispatcher"}])
+        {"type": "MainThreadDispatcher"}, {"type": "HelpManager"}])
     s.add("DialogController", top, [{"type": "DialogController", "fields": {"baseDialogs": [
         {"template": "Dialogs/UpgradeClient"}, {"template": "Dialogs/shop"},
         {"template": "Dialogs/win"}, {"template": "Dialogs/fail"}]}}])
@@ -258,6 +258,24 @@ def settings_row(s, panel_id, panel_height):
         {"type": "ButtonLanguage", "fields": {"language": {"ref": name}}})
 
 
+def skip_button(s, parent, position, size):
+    """The rewarded video that skips a lost level: a spinner until a video is ready."""
+    b = place(s, "SkipLevel", parent, position, [
+        rect(size=size), image("UI/ButtonGreen", raycast=True), {"type": "Button"},
+        {"type": "ButtonSound"}, {"type": "ButtonShake", "fields": {"delay": 1}}])
+    content = s.add("Content", b, [rect(stretch=FULL)])
+    place(s, "Icon", content, (-size[0] / 2 + 52, 4), [rect(size=(64, 64)), image("UI/IconVideo")])
+    place(s, "Label", content, (30, 4), [rect(size=(size[0] - 100, 80)), text(34), SHADOW,
+                                         key("skip_level")])
+    loading = s.add("Loading", b, [rect(stretch=FULL)], active=False)
+    place(s, "Propeller", loading, (-size[0] / 2 + 52, 4), [
+        rect(size=(56, 56)), image("UI/Propeller"), {"type": "CRotate", "fields": {"speed": -360}}])
+    place(s, "Label", loading, (30, 4), [rect(size=(size[0] - 100, 80)), text(34), SHADOW,
+                                         key("loading")])
+    s.objects[b - 1]["components"].append({"type": "ButtonSkipLevel", "fields": {
+        "VideoFrom": "skip_level", "loading": {"ref": loading}, "content": {"ref": content}}})
+
+
 def level_dialog(root, path, name, behaviour, kind, title_key, button_sprite, icon, label_key, method):
     s = Scene()
     size = (620, 560)
@@ -265,8 +283,13 @@ def level_dialog(root, path, name, behaviour, kind, title_key, button_sprite, ic
     p = panel(s, top, size, title_key)
     place(s, "Level", p, (0, size[1] / 2 - 120), [rect(size=(520, 64)), text(46, GOLD), SHADOW,
                                                   {"type": "LevelNumberText"}])
-    big_button(s, p, "Next" if kind == "win" else "Retry", (0, 36), button_sprite, icon, label_key,
-               [{"target": {"ref": top}, "method": method}])
+    calls = [{"target": {"ref": top}, "method": method}]
+    if kind == "win":
+        big_button(s, p, "Next", (0, 36), button_sprite, icon, label_key, calls)
+    else:
+        # A lost level can be played again or, for a rewarded video, skipped.
+        big_button(s, p, "Retry", (-148, 36), button_sprite, icon, label_key, calls, size=(268, 124))
+        skip_button(s, p, (148, 36), (268, 124))
     settings_row(s, p, size[1])
     s.write(root, path)
 
@@ -297,8 +320,13 @@ def shop_dialog(root):
     size = (620, 440)
     top = dialog_root(s, "DialogShop", "Dialog", {"dialogType": "shop"})
     p = panel(s, top, size, "shop_title")
-    place(s, "Message", p, (0, 10), [rect(size=(540, 120)), text(32), SHADOW, key("shop_empty")])
-    big_button(s, p, "Close", (0, -130), "UI/ButtonGrey", None, "close",
+    place(s, "Message", p, (0, 50), [rect(size=(540, 120)), text(32), SHADOW, key("shop_empty")])
+    # The store is not open yet: the purchase button is there, and a tap does nothing.
+    buy = big_button(s, p, "RemoveAds", (-140, -130), "UI/ButtonBlue", None, "remove_ads", [],
+                     size=(250, 96))
+    s.objects[buy - 1]["components"].append(
+        {"type": "ButtonIAP", "fields": {"productID": "remove_ads"}})
+    big_button(s, p, "Close", (140, -130), "UI/ButtonGrey", None, "close",
                [{"target": {"ref": top}, "method": "Dialog.Close"}], size=(250, 96))
     s.write(root, "Dialogs/shop")
 

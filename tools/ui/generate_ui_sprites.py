@@ -148,6 +148,10 @@ def icon(kind):
             arc = max(r, -gap)
             head = polygon(x, y, [(60, 6), (84, 26), (56, 36)])
             return min(arc, head)
+        if kind == "video":
+            screen = abs(rounded_rect(x, y, 48, 48, 38, 28, 8)) - 5
+            play = polygon(x, y, [(40, 32), (64, 48), (40, 64)])
+            return min(screen, play)
         if kind == "home":
             roof = polygon(x, y, [(48, 14), (84, 46), (12, 46)])
             house = rounded_rect(x, y, 48, 62, 26, 20, 3)
@@ -434,6 +438,7 @@ def main():
         ("UI/IconRetry", 96, 96, icon("retry")),
         ("UI/IconHome", 96, 96, icon("home")),
         ("UI/IconClose", 96, 96, icon("close")),
+        ("UI/IconVideo", 96, 96, icon("video")),
         ("Icon", 128, 128, app_icon),
         ("UI/Sky", 64, 256, sky),
         ("UI/Emblem", 320, 320, emblem),
