@@ -49,6 +49,27 @@ int runWriter(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs the store writer as "nobody" when the tests run as root, whom file permissions do not
+// stop, so that a read-only folder is read-only to the writer as it is to a player's game.
+int runWriterAsNobody(std::vector<std::string> args) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(90);
+        std::vector<char*> argv;
+        std::string program = GS_STORE_WRITER;
+        argv.push_back(program.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(91);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class KeyValueStoreTest : public ::testing::Test {
 protected:
     test::TempFolder folder;
@@ -239,6 +260,34 @@ TEST_F(KeyValueStoreTest, UnopenableFileGivesAWorkingStoreInMemory) {
     EXPECT_TRUE(store.setInt("current_level", 2));
     EXPECT_EQ(store.getInt("current_level", 0), 2);
     EXPECT_TRUE(fs::is_directory(file));
+}
+
+TEST_F(KeyValueStoreTest, WalStoreInAReadOnlyFolderIsReadAndRefusesChanges) {
+    {
+        KeyValueStore store(file);
+        ASSERT_TRUE(store.setInt("current_level", 7));
+        ASSERT_TRUE(store.setString("Localization_lan", "Chinese"));
+    }
+    ASSERT_FALSE(fs::exists(fs::path(file.string() + "-wal"))) << "a clean close folds the log";
+    ASSERT_EQ(readFile(file).substr(18, 2), std::string("\x02\x02")) << "still in WAL mode";
+    const fs::path data = folder.path();
+    const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(file, readable);
+    fs::permissions(data, readable | exec);
+
+    EXPECT_EQ(runWriterAsNobody({file.string(), "expect-read-only", "expect-int", "current_level",
+                                 "7", "expect-string", "Localization_lan", "Chinese"}),
+              0);
+    EXPECT_EQ(runWriterAsNobody({file.string(), "set-int", "current_level", "8"}), 1);
+    EXPECT_EQ(runWriterAsNobody({file.string(), "delete-all"}), 1);
+    EXPECT_FALSE(fs::exists(fs::path(file.string() + "-wal")));
+
+    fs::permissions(data, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    KeyValueStore reopened(file);
+    EXPECT_FALSE(reopened.readOnly());
+    EXPECT_EQ(reopened.getInt("current_level"), 7) << "nothing was lost or changed";
 }
 
 TEST_F(KeyValueStoreTest, SetsReachTheTrace) {

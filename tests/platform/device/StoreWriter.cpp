@@ -1,6 +1,8 @@
 // A separate program that changes a settings store, so tests can check what one game process
 // sees of another's writes while it holds the same file open.
-// Usage: store_writer FILE (set-int KEY N | set-string KEY TEXT | delete KEY | delete-all)...
+// Usage: store_writer FILE (set-int KEY N | set-string KEY TEXT | delete KEY | delete-all |
+//                           expect-int KEY N | expect-string KEY TEXT | expect-read-only)...
+// Exits 1 at the first step that fails.
 
 #include "platform/device/KeyValueStore.h"
 
@@ -23,6 +25,14 @@ int main(int argc, char** argv) {
             ok = store.deleteKey(argv[++i]);
         } else if (op == "delete-all") {
             ok = store.deleteAll();
+        } else if (op == "expect-int" && i + 2 < argc) {
+            ok = store.has(argv[i + 1]) && store.getInt(argv[i + 1]) == std::stoi(argv[i + 2]);
+            i += 2;
+        } else if (op == "expect-string" && i + 2 < argc) {
+            ok = store.has(argv[i + 1]) && store.getString(argv[i + 1]) == argv[i + 2];
+            i += 2;
+        } else if (op == "expect-read-only") {
+            ok = store.readOnly() && store.persistent();
         }
         if (!ok)
             return 1;
