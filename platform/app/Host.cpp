@@ -35,6 +35,8 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     auto addCommon = [&](CLI::App& cmd) {
         cmd.add_option("--scene", o.scene, "start in this scene instead of the splash scene");
         cmd.add_option("--data-dir", o.dataDir, "folder for settings and files");
+        cmd.add_option("--remote-settings", o.remoteSettingsUrl,
+                       "fetch the remote settings from this http or https URL at start");
         cmd.add_option("--screen", screen, "screen size WxH in pixels");
         cmd.add_option("--dpi", o.dpi, "display density in dots per inch");
         cmd.add_option("--language", o.language, "system language, e.g. English");
@@ -147,6 +149,8 @@ void installServices(const HostOptions& options, const RunEnvironment& env) {
     Device::Options deviceOptions;
     if (options.dataDir)
         deviceOptions.dataFolder = *options.dataDir;
+    if (options.remoteSettingsUrl)
+        deviceOptions.remoteSettingsUrl = *options.remoteSettingsUrl;
     // A headless run records the URLs it would open instead of opening them.
     if (!env.live)
         deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;

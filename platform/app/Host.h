@@ -26,6 +26,8 @@ struct HostOptions {
     std::optional<std::string> inputPath;
     std::optional<std::string> tracePath;
     std::optional<std::string> dataDir;
+    // Where the remote settings are fetched from at start; none: the saved ones only.
+    std::optional<std::string> remoteSettingsUrl;
     bool autopilot = false;
     int screenWidth = 1280, screenHeight = 720;
     std::optional<float> dpi;
