@@ -33,38 +33,22 @@ void writeFile(const fs::path& p, std::string_view content) {
 }
 
 // Runs the store writer program (a process of its own, not a fork of this one, whose SQLite
-// state would be a copy of ours) and returns its exit code.
-int runWriter(std::vector<std::string> args) {
+// state would be a copy of ours) and returns its exit code. `asNobody` runs it as "nobody" when
+// the tests run as root, whom file permissions do not stop, so that a read-only folder is
+// read-only to the writer as it is to a player's game.
+int runWriter(std::vector<std::string> args, bool asNobody = false) {
+    std::vector<std::string> command{GS_STORE_WRITER};
+    if (asNobody && getuid() == 0)
+        command.insert(command.begin(),
+                       {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    std::string program = GS_STORE_WRITER;
-    argv.push_back(program.data());
-    for (auto& a : args)
+    for (auto& a : command)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Runs the store writer as "nobody" when the tests run as root, whom file permissions do not
-// stop, so that a read-only folder is read-only to the writer as it is to a player's game.
-int runWriterAsNobody(std::vector<std::string> args) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(90);
-        std::vector<char*> argv;
-        std::string program = GS_STORE_WRITER;
-        argv.push_back(program.data());
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(91);
-    }
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -276,11 +260,12 @@ TEST_F(KeyValueStoreTest, WalStoreInAReadOnlyFolderIsReadAndRefusesChanges) {
     fs::permissions(file, readable);
     fs::permissions(data, readable | exec);
 
-    EXPECT_EQ(runWriterAsNobody({file.string(), "expect-read-only", "expect-int", "current_level",
-                                 "7", "expect-string", "Localization_lan", "Chinese"}),
+    EXPECT_EQ(runWriter({file.string(), "expect-read-only", "expect-int", "current_level", "7",
+                         "expect-string", "Localization_lan", "Chinese"},
+                        true),
               0);
-    EXPECT_EQ(runWriterAsNobody({file.string(), "set-int", "current_level", "8"}), 1);
-    EXPECT_EQ(runWriterAsNobody({file.string(), "delete-all"}), 1);
+    EXPECT_EQ(runWriter({file.string(), "set-int", "current_level", "8"}, true), 1);
+    EXPECT_EQ(runWriter({file.string(), "delete-all"}, true), 1);
     EXPECT_FALSE(fs::exists(fs::path(file.string() + "-wal")));
 
     fs::permissions(data, fs::perms::owner_all);
