@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string_view>
 
@@ -110,6 +111,10 @@ std::optional<InputScript> InputScript::parse(const std::string& text, InputScri
             double x, y;
             if (args != 2 || !parseNumber(w[2], x) || !parseNumber(w[3], y))
                 return fail(verbShown + " needs X Y");
+            // A double past the float range would not convert to a screen point.
+            constexpr double largest = std::numeric_limits<float>::max();
+            if (std::fabs(x) > largest || std::fabs(y) > largest)
+                return fail(verbShown + " X Y are too large for a screen point");
             e.x = static_cast<float>(x);
             e.y = static_cast<float>(y);
         } else if (verb == "back" || verb == "pause" || verb == "resume") {

@@ -35,10 +35,18 @@ TEST(InputScript, RejectsAMalformedLineWithItsNumber) {
         int line;
     };
     const Case cases[] = {
-        {"0 down 1\n", 1},     {"0 back\nx down 1 2\n", 2}, {"0 back\n\n1 jump\n", 3},
-        {"-1 back\n", 1},      {"0 focus 2\n", 1},          {"0 click\n", 1},
-        {"0 down 1 2 3\n", 1}, {"0 pause now\n", 1},        {"0\n", 1},
+        {"0 down 1\n", 1},
+        {"0 back\nx down 1 2\n", 2},
+        {"0 back\n\n1 jump\n", 3},
+        {"-1 back\n", 1},
+        {"0 focus 2\n", 1},
+        {"0 click\n", 1},
+        {"0 down 1 2 3\n", 1},
+        {"0 pause now\n", 1},
+        {"0\n", 1},
         {"nan back\n", 1},
+        {"0 back\n0 drag 1e39 0\n", 2},
+        {"0 up 0 -4e38\n", 1},
     };
     for (const Case& c : cases) {
         InputScriptError err;
