@@ -72,7 +72,7 @@ KeyValueStore::KeyValueStore(fs::path file) : path(std::move(file)) {
     if (result == OpenResult::Opened)
         return;
     closeDatabase();
-    if (std::string readWhy; openReadOnly(readWhy)) {
+    if (openReadOnly()) {
         log::error(
             "Settings store {} can only be read ({}); saved settings are used, changes "
             "will not be kept",
@@ -84,7 +84,7 @@ KeyValueStore::KeyValueStore(fs::path file) : path(std::move(file)) {
     openInMemory();
 }
 
-bool KeyValueStore::openReadOnly(std::string& why) {
+bool KeyValueStore::openReadOnly() {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return false;
@@ -95,7 +95,6 @@ bool KeyValueStore::openReadOnly(std::string& why) {
             if (prepareStatements() && reload())
                 return true;
         }
-        why = db ? sqlite3_errmsg(db) : "out of memory";
         closeDatabase();
         return false;
     };

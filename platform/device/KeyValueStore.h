@@ -63,7 +63,7 @@ private:
 
     enum class OpenResult { Opened, NotADatabase, Failed };
     OpenResult open(std::string& why);
-    bool openReadOnly(std::string& why);
+    bool openReadOnly();
     void openInMemory();
     bool refuseChange(std::string_view what) const;
     bool prepareStatements();
