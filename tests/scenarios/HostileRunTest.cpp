@@ -60,10 +60,7 @@ TEST(HostileRun, OutputOntoAFullDiskFailsTheRunWithExitCode1) {
     EXPECT_NE(readFile(dir / "trace.log").find("cannot write trace file /dev/full"),
               std::string::npos)
         << readFile(dir / "trace.log");
-    const int shot = run("shot --seconds 0.1 --out /dev/full" + data, dir / "shot.log");
-    if (readFile(dir / "shot.log").find("no GL context") != std::string::npos)
-        GTEST_SKIP() << "no offscreen GL here: " << readFile(dir / "shot.log");
-    EXPECT_EQ(shot, 1);
+    EXPECT_EQ(run("shot --seconds 0.1 --out /dev/full" + data, dir / "shot.log"), 1);
     EXPECT_NE(readFile(dir / "shot.log").find("gunsight shot: cannot write /dev/full"),
               std::string::npos)
         << readFile(dir / "shot.log");
