@@ -34,7 +34,7 @@ void BaseController::onCreate() {
 }
 
 std::string BaseController::progressionName(int levelNumber) {
-    return "Level" + std::to_string(levelNumber + 1);
+    return "Level" + std::to_string(static_cast<long long>(levelNumber) + 1);
 }
 
 void BaseController::reportLevelStart() {

@@ -60,7 +60,7 @@ std::optional<AnalyticsImp::TextParameters> AnalyticsImp::dictionary2Parameters(
     text.reserve(parameters.size());
     for (const auto& [key, value] : parameters) {
         auto same = std::find_if(text.begin(), text.end(),
-                                 [&key](const auto& entry) { return entry.first == key; });
+                                 [&k = key](const auto& entry) { return entry.first == k; });
         if (same != text.end())
             same->second = value.text();
         else

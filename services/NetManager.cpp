@@ -23,6 +23,35 @@ struct Load {
     HttpResponse response;
 };
 
+// Hands `finish` the load's one result: the first result wins. A load whose routine ends
+// without one (its manager destroyed mid-wait) is reported as failed when the last holder
+// lets go, so the caller is never left waiting.
+class Delivery {
+public:
+    Delivery(std::string u, NetManager::Finish f) : url(std::move(u)), finish(std::move(f)) {}
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+    ~Delivery() {
+        if (!finish)
+            return;
+        log::error("dvn 数据加载失败:url:{}\n error:{}", url,
+                   "the NetManager was destroyed before the load finished");
+        (*this)(std::nullopt);
+    }
+
+    void operator()(std::optional<std::string> body) {
+        if (!finish)
+            return;
+        NetManager::Finish once = std::move(finish);
+        finish = nullptr;
+        once(std::move(body));
+    }
+
+private:
+    std::string url;
+    NetManager::Finish finish;
+};
+
 // Cancels the request when the routine ends, however it ends, so no transfer runs on for a
 // load that is over.
 struct RequestGuard {
@@ -64,12 +93,13 @@ void NetManager::loadUrl(std::string url, int timeout, Finish finish) {
 
 Routine NetManager::realLoadUrl(std::string url, int timeout, Finish finish) {
     auto load = std::make_shared<Load>();
+    auto deliver = std::make_shared<Delivery>(url, std::move(finish));
     TimerHandle timer = startTimer(
         *this, std::max(timeout, 0),
-        [load, url, finish] {
+        [load, url, deliver] {
             load->expired = true;
             log::error("dvn 数据加载超时:url:{}", url);
-            finish(std::nullopt);
+            (*deliver)(std::nullopt);
         },
         Timeline::Real);
     RequestGuard request;
@@ -85,10 +115,10 @@ Routine NetManager::realLoadUrl(std::string url, int timeout, Finish finish) {
     timer.cancel();
     if (!load->response.ok()) {
         log::error("dvn 数据加载失败:url:{}\n error:{}", url, load->response.errorText);
-        finish(std::nullopt);
+        (*deliver)(std::nullopt);
         co_return;
     }
-    finish(std::move(load->response.body));
+    (*deliver)(std::move(load->response.body));
 }
 
 }  // namespace gs

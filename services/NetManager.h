@@ -4,7 +4,8 @@
 // `Instance`: an object named "NetManager", kept across scene loads. Each load hands `finish`
 // exactly one result on the main thread: the body, or none (with an error line) when the
 // request fails, the server answers with an error status, or `timeout` seconds of real time
-// pass first; nothing is retried, and a body that comes after the time-out is dropped.
+// pass first; nothing is retried, and a body that comes after the time-out is dropped. A load
+// still waiting when the manager is destroyed gets none then, with an error line.
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"

@@ -8,6 +8,7 @@
 // Flags are stored as 1 and 0. Most read as on only when the stored value is 1; SoundEnable
 // alone reads as on unless it is 0, so a stray value keeps the effects audible.
 
+#include <limits>
 #include <string_view>
 
 namespace gs {
@@ -15,6 +16,9 @@ namespace gs {
 struct IntPref {
     std::string_view key;
     int absent;
+    // Stored values are outside input: one outside this range reads as `absent`.
+    int lowest = std::numeric_limits<int>::min();
+    int highest = std::numeric_limits<int>::max();
 };
 
 struct StringPref {
@@ -23,7 +27,8 @@ struct StringPref {
 };
 
 struct PrefKeys {
-    static constexpr IntPref currentLevel{"current_level", 0};
+    // No game has a million levels; the cap keeps "level + 1" well inside an int.
+    static constexpr IntPref currentLevel{"current_level", 0, 0, 999999};
     static constexpr StringPref localization{"Localization_lan", ""};
     static constexpr IntPref vibrateEnable{"VibrateEnable", 1};
     static constexpr IntPref notificationEnable{"NotificationEnable", 1};

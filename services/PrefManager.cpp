@@ -1,6 +1,7 @@
 #include "services/PrefManager.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "services/MessageManager.h"
 #include "services/PrefKeys.h"
@@ -14,7 +15,12 @@ KeyValueStore& store() {
 }
 
 int read(const IntPref& pref) {
-    return store().getInt(pref.key, pref.absent);
+    const int value = store().getInt(pref.key, pref.absent);
+    if (value >= pref.lowest && value <= pref.highest)
+        return value;
+    log::error("setting \"{}\" holds {}, outside {}..{}; using {}", pref.key, value, pref.lowest,
+               pref.highest, pref.absent);
+    return pref.absent;
 }
 
 bool onlyWhenOne(const IntPref& pref) {

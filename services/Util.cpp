@@ -21,12 +21,11 @@ using Clock = std::chrono::system_clock;
 
 // Unix time of now moved by the zone offset in force now: the local date-time's distance from
 // the zone-less 1970 date-time.
-Clock::duration sinceEpochLocal() {
-    Clock::time_point now = Clock::now();
-    std::time_t t = Clock::to_time_t(now);
+Clock::duration sinceEpochLocal(Clock::time_point at = Clock::now()) {
+    std::time_t t = Clock::to_time_t(at);
     std::tm local{};
     localtime_r(&t, &local);
-    return now.time_since_epoch() + std::chrono::seconds(local.tm_gmtoff);
+    return at.time_since_epoch() + std::chrono::seconds(local.tm_gmtoff);
 }
 
 // duration_cast truncates toward zero, which is what every reading asks for.
@@ -45,12 +44,16 @@ std::string_view trimmed(std::string_view s) {
 
 }  // namespace
 
-int Util::GetCurrentTimeUtc() {
-    return static_cast<int>(count<std::chrono::seconds>(Clock::now().time_since_epoch()));
+int64_t Util::GetCurrentTimeUtc() {
+    return count<std::chrono::seconds>(Clock::now().time_since_epoch());
 }
 
-int Util::GetCurrentTime() {
-    return static_cast<int>(count<std::chrono::seconds>(sinceEpochLocal()));
+int64_t Util::GetCurrentTime() {
+    return localSecondsAt(Clock::now());
+}
+
+int64_t Util::localSecondsAt(Clock::time_point at) {
+    return count<std::chrono::seconds>(sinceEpochLocal(at));
 }
 
 int Util::GetCurrentTimeInDays() {

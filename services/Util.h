@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/Rect.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,8 +24,11 @@ class Util {
 public:
     Util() = delete;
 
-    static int GetCurrentTimeUtc();
-    static int GetCurrentTime();
+    // 64-bit: the seconds since 1970 pass the largest 32-bit int in January 2038.
+    static int64_t GetCurrentTimeUtc();
+    static int64_t GetCurrentTime();
+    // What GetCurrentTime reads at the moment `at`.
+    static int64_t localSecondsAt(std::chrono::system_clock::time_point at);
     static int GetCurrentTimeInDays();
     static int64_t GetCurrentTimeInMills();
     static double GetCurrentTimeInDouble();

@@ -20,6 +20,8 @@
 #include <SDL2/SDL.h>
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <regex>
 
@@ -30,16 +32,19 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     CLI::App app{"Gunsight: arcade air combat"};
     app.require_subcommand(0, 1);
     std::string screen;
+    std::optional<std::string> seed;
 
     auto addCommon = [&](CLI::App& cmd) {
         cmd.add_option("--scene", o.scene, "start in this scene instead of the splash scene");
         cmd.add_option("--data-dir", o.dataDir, "folder for settings and files");
+        cmd.add_option("--remote-settings", o.remoteSettingsUrl,
+                       "fetch the remote settings from this http or https URL at start");
         cmd.add_option("--screen", screen, "screen size WxH in pixels");
         cmd.add_option("--dpi", o.dpi, "display density in dots per inch");
         cmd.add_option("--language", o.language, "system language, e.g. English");
         cmd.add_option("--device-model", o.deviceModel, "device model name");
         cmd.add_option("--app-version", o.appVersion, "application version");
-        cmd.add_option("--seed", o.seed, "random seed");
+        cmd.add_option("--seed", seed, "random seed, 0 to 18446744073709551615");
         cmd.add_option("--ads", o.ads, "ad network: none, or test for the desktop test network")
             ->check(CLI::IsMember({"none", "test"}));
     };
@@ -82,13 +87,27 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     if (shot->parsed())
         o.mode = "shot";
     o.timed = o.mode != "play" || playSeconds->count() > 0;
+    auto refuse = [&](const char* message) {
+        std::fprintf(stderr, "%s\n", message);
+        exitCode = 2;
+        return std::nullopt;
+    };
+    // The number checks let NaN and infinity through; a run of NaN seconds would do nothing
+    // and say it succeeded.
+    if (!std::isfinite(o.seconds))
+        return refuse("--seconds: expected a finite number of seconds");
+    if (seed) {
+        // Only plain decimal digits: CLI11 turns -1, 2^64 and 1e23 alike into the largest seed.
+        const char* end = seed->data() + seed->size();
+        auto [ptr, ec] = std::from_chars(seed->data(), end, o.seed);
+        if (seed->empty() || ec != std::errc{} || ptr != end)
+            return refuse("--seed: expected a whole number from 0 to 18446744073709551615");
+    }
     if (!screen.empty()) {
         std::smatch m;
         if (!std::regex_match(screen, m, std::regex(R"((\d{1,5})x(\d{1,5}))")) ||
             std::stoi(m[1]) == 0 || std::stoi(m[2]) == 0) {
-            std::fprintf(stderr, "--screen: expected WxH, for example 1280x720\n");
-            exitCode = 2;
-            return std::nullopt;
+            return refuse("--screen: expected WxH, for example 1280x720");
         }
         o.screenWidth = std::stoi(m[1]);
         o.screenHeight = std::stoi(m[2]);
@@ -129,11 +148,12 @@ std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnviron
     Device::Options deviceOptions;
     if (options.dataDir)
         deviceOptions.dataFolder = *options.dataDir;
+    if (options.remoteSettingsUrl)
+        deviceOptions.remoteSettingsUrl = *options.remoteSettingsUrl;
     // A headless run records the URLs it would open instead of opening them.
     if (!env.live)
         deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;
     deviceOptions.facts = factsFor(options, env);
-    deviceOptions.remoteSettingsUrl = options.remoteSettingsUrl;
     const float dpi = deviceOptions.facts->dpi();
     auto engine = std::make_unique<Engine>(
         Engine::Config{.seed = options.seed,
@@ -178,10 +198,13 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
             viewToken = engine.addSystem(*view);
         if (setup.start)
             setup.start(engine, options);
-        if (!SceneManager::loadScene(options.scene.value_or(setup.firstScene))) {
+        const std::string firstScene = options.scene.value_or(setup.firstScene);
+        if (!SceneManager::loadScene(firstScene)) {
             if (setup.stop)
                 setup.stop();
-            return 2;
+            // A name outside the build list is a bad argument; a listed scene whose file
+            // does not load is a failure of the run.
+            return SceneManager::inBuildList(firstScene) ? 1 : 2;
         }
 
         const double frame = 1.0 / options.fps;
@@ -240,11 +263,13 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
                 setup.beforeFrame(engine, options);
             engine.frame(frame);
         }
-        if (trace)
-            trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
-                                           : prefsOf(service<Device>().store()));
+        bool traced =
+            !trace || trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
+                                                     : prefsOf(service<Device>().store()));
         if (setup.stop)
             setup.stop();
+        if (!traced)
+            return 1;
     }
     return 0;
 }

@@ -26,6 +26,8 @@ struct HostOptions {
     std::optional<std::string> inputPath;
     std::optional<std::string> tracePath;
     std::optional<std::string> dataDir;
+    // Where the remote settings are fetched from at start; none: the saved ones only.
+    std::optional<std::string> remoteSettingsUrl;
     bool autopilot = false;
     int screenWidth = 1280, screenHeight = 720;
     std::optional<float> dpi;
@@ -35,8 +37,6 @@ struct HostOptions {
     // The ad network the game binds: "none" (the do-nothing controller) or "test" (the
     // desktop's test network).
     std::string ads = "none";
-    // Where the engine's remote settings are fetched from; empty: the settings file only.
-    std::string remoteSettingsUrl;
     // play: print frame times and draw calls when the window closes.
     bool stats = false;
 };

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <string_view>
 
 namespace gs {
 
@@ -14,6 +17,56 @@ bool parseNumber(const std::string& s, double& out) {
     const char* end = s.data() + s.size();
     auto r = std::from_chars(s.data(), end, out);
     return r.ec == std::errc{} && r.ptr == end && std::isfinite(out);
+}
+
+// Length of the well-formed UTF-8 sequence at the start of `s`, 0 when there is none.
+size_t utf8Length(std::string_view s) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    size_t n = 0;
+    if (lead < 0x80)
+        n = 1;
+    else if (lead >= 0xc2 && lead < 0xe0)
+        n = 2;
+    else if (lead >= 0xe0 && lead < 0xf0)
+        n = 3;
+    else if (lead >= 0xf0 && lead < 0xf5)
+        n = 4;
+    if (n == 0 || n > s.size())
+        return 0;
+    for (size_t i = 1; i < n; ++i)
+        if ((byte(i) & 0xc0) != 0x80)
+            return 0;
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if ((lead == 0xe0 && byte(1) < 0xa0) || (lead == 0xed && byte(1) >= 0xa0) ||
+        (lead == 0xf0 && byte(1) < 0x90) || (lead == 0xf4 && byte(1) >= 0x90))
+        return 0;
+    return n;
+}
+
+// A word of the script as an error message shows it: a script may be any file, and its bytes
+// must not reach the terminal or the log raw. Control bytes and broken UTF-8 show as \xNN, and
+// a long word is cut short.
+std::string shown(std::string_view word) {
+    constexpr size_t limit = 40;
+    std::string out;
+    size_t i = 0;
+    for (; i < word.size() && out.size() < limit;) {
+        const size_t n = utf8Length(word.substr(i));
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (n == 0 || c < 0x20 || c == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+            ++i;
+        } else {
+            out.append(word.substr(i, n));
+            i += n;
+        }
+    }
+    if (i < word.size())
+        out += "...";
+    return out;
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -29,7 +82,9 @@ std::vector<std::string> words(const std::string& line) {
 std::optional<InputScript> InputScript::parse(const std::string& text, InputScriptError& error) {
     using Verb = InputScriptEvent::Verb;
     InputScript script;
-    std::istringstream in(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    constexpr std::string_view bom = "\xef\xbb\xbf";
+    std::istringstream in(text.starts_with(bom) ? text.substr(bom.size()) : text);
     std::string line;
     int number = 0;
     auto fail = [&](std::string message) {
@@ -45,21 +100,26 @@ std::optional<InputScript> InputScript::parse(const std::string& text, InputScri
             continue;
         InputScriptEvent e;
         if (!parseNumber(w[0], e.time) || e.time < 0)
-            return fail("bad time '" + w[0] + "'");
+            return fail("bad time '" + shown(w[0]) + "'");
         if (w.size() < 2)
             return fail("missing verb");
         const std::string& verb = w[1];
+        const std::string verbShown = shown(verb);
         size_t args = w.size() - 2;
         if (verb == "down" || verb == "drag" || verb == "up") {
             e.verb = verb == "down" ? Verb::Down : verb == "drag" ? Verb::Drag : Verb::Up;
             double x, y;
             if (args != 2 || !parseNumber(w[2], x) || !parseNumber(w[3], y))
-                return fail(verb + " needs X Y");
+                return fail(verbShown + " needs X Y");
+            // A double past the float range would not convert to a screen point.
+            constexpr double largest = std::numeric_limits<float>::max();
+            if (std::fabs(x) > largest || std::fabs(y) > largest)
+                return fail(verbShown + " X Y are too large for a screen point");
             e.x = static_cast<float>(x);
             e.y = static_cast<float>(y);
         } else if (verb == "back" || verb == "pause" || verb == "resume") {
             if (args != 0)
-                return fail(verb + " takes no arguments");
+                return fail(verbShown + " takes no arguments");
             e.verb = verb == "back" ? Verb::Back : verb == "pause" ? Verb::Pause : Verb::Resume;
         } else if (verb == "click") {
             if (args != 1)
@@ -72,7 +132,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, InputScri
             e.verb = Verb::Focus;
             e.focused = w[2] == "1";
         } else {
-            return fail("unknown verb '" + verb + "'");
+            return fail("unknown verb '" + verbShown + "'");
         }
         script.events.push_back(std::move(e));
     }

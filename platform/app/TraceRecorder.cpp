@@ -24,7 +24,7 @@ protected:
 
 }  // namespace
 
-TraceRecorder::TraceRecorder(const std::string& path) : out(path, std::ios::trunc) {
+TraceRecorder::TraceRecorder(const std::string& file) : path(file), out(file, std::ios::trunc) {
     if (!out) {
         log::error("cannot write trace file {}", path);
         return;
@@ -58,11 +58,15 @@ void TraceRecorder::write(std::string_view event, const nlohmann::json& fields) 
     writing = false;
 }
 
-void TraceRecorder::end(const nlohmann::json& prefs) {
+bool TraceRecorder::end(const nlohmann::json& prefs) {
     write("end", {{"prefs", prefs}});
     out.flush();
     // `end` is the last line: the teardown that follows is not part of the run.
     closed = true;
+    if (out)
+        return true;
+    log::error("cannot write trace file {}: the trace is incomplete", path);
+    return false;
 }
 
 }  // namespace gs

@@ -26,10 +26,12 @@ public:
 
     bool ok() const { return out.good(); }
     void write(std::string_view event, const nlohmann::json& fields);
-    // The last line: the persisted settings as they stand at the end of the run.
-    void end(const nlohmann::json& prefs);
+    // The last line: the persisted settings as they stand at the end of the run. False, with
+    // an error line, when any of the trace did not reach the file (a full disk, say).
+    bool end(const nlohmann::json& prefs);
 
 private:
+    std::string path;
     std::ofstream out;
     std::shared_ptr<spdlog::sinks::sink> logSink;
     bool writing = false;

@@ -145,10 +145,13 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
         FrameSystemToken viewToken = engine.addSystem(view);
         if (setup.start)
             setup.start(engine, options);
-        if (!SceneManager::loadScene(options.scene.value_or(setup.firstScene))) {
+        const std::string firstScene = options.scene.value_or(setup.firstScene);
+        if (!SceneManager::loadScene(firstScene)) {
             if (setup.stop)
                 setup.stop();
-            return 2;
+            // A name outside the build list is a bad argument; a listed scene whose file
+            // does not load is a failure of the run.
+            return SceneManager::inBuildList(firstScene) ? 1 : 2;
         }
 
         auto last = SteadyClock::now();

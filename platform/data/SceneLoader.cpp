@@ -267,8 +267,9 @@ LoadResult<ObjectFile> SceneLoader::parse(std::string_view text, std::string_vie
     json file;
     try {
         file = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // Keep the position and reason, drop the library's exception tag.
+    } catch (const json::exception& e) {
+        // A parse error, or a number too large for a double (out_of_range). Keep the position
+        // and reason, drop the library's exception tag.
         std::string_view what = e.what();
         if (auto tag = what.find("] "); tag != std::string_view::npos)
             what.remove_prefix(tag + 2);
@@ -287,14 +288,20 @@ bool SceneLoader::loadInto(World& world, std::string_view path) {
         log::error("scene load failed: {}", loaded.error());
         return false;
     }
-    for (auto& root : loaded->roots)
+    addTo(world, std::move(*loaded));
+    return true;
+}
+
+void SceneLoader::addTo(World& world, ObjectFile&& file) {
+    for (auto& root : file.roots)
         world.addRoot(std::move(root));
     // Kept roots leave the active scene, so a scene load would not create them with it.
-    for (GameObject* kept : loaded->keptRoots) {
+    for (GameObject* kept : file.keptRoots) {
         kept->keepAcrossScenes();
         world.refresh(*kept);
     }
-    return true;
+    file.roots.clear();
+    file.keptRoots.clear();
 }
 
 }  // namespace gs

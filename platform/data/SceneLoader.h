@@ -43,6 +43,8 @@ public:
     // Adds the objects of a scene file to the active scene of `world`. A file that fails
     // logs one line ("scene load failed: …") and adds nothing.
     static bool loadInto(World& world, std::string_view path);
+    // Adds objects already read to the active scene of `world`.
+    static void addTo(World& world, ObjectFile&& file);
 };
 
 }  // namespace gs

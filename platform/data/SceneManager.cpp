@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 namespace gs {
 
@@ -66,9 +67,15 @@ bool SceneManager::loadScene(std::string_view name) {
         log::error("scene load refused: '{}' is not in the build list", Resources::printable(name));
         return false;
     }
-    std::string path = "scenes/" + std::string(name);
-    service<World>().requestSceneLoad(std::string(name),
-                                      [path](World& w) { SceneLoader::loadInto(w, path); });
+    auto loaded = SceneLoader::read("scenes/" + std::string(name));
+    if (!loaded) {
+        log::error("scene load failed: {}", loaded.error());
+        return false;
+    }
+    // Held in a shared pointer because a request's build function must be copyable.
+    auto file = std::make_shared<ObjectFile>(std::move(*loaded));
+    service<World>().requestSceneLoad(
+        std::string(name), [file](World& w) { SceneLoader::addTo(w, std::move(*file)); });
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace gs {
@@ -45,7 +44,7 @@ std::optional<fs::path> Files::resolve(std::string_view path) const {
     return rootFolder / *relative;
 }
 
-TextResult Files::readText(std::string_view path) const {
+TextResult Files::readText(std::string_view path, std::uintmax_t maxBytes) const {
     auto file = resolve(path);
     if (!file)
         return {std::nullopt, refused(path).error};
@@ -58,11 +57,21 @@ TextResult Files::readText(std::string_view path) const {
     std::ifstream in(*file, std::ios::binary);
     if (!in)
         return {std::nullopt, std::strerror(errno)};
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Checked on the open file and again while reading, so a file that grows after the check
+    // is still cut off at the cap.
+    const std::uintmax_t size = fs::file_size(*file, ec);
+    if (!ec && size > maxBytes)
+        return {std::nullopt, "larger than " + std::to_string(maxBytes) + " bytes"};
+    std::string text;
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        if (text.size() + static_cast<std::uintmax_t>(in.gcount()) > maxBytes)
+            return {std::nullopt, "larger than " + std::to_string(maxBytes) + " bytes"};
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad())
         return {std::nullopt, "read error"};
-    return {std::move(text).str(), {}};
+    return {std::move(text), {}};
 }
 
 FileResult Files::writeText(std::string_view path, std::string_view content) const {

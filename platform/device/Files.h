@@ -3,7 +3,9 @@
 // Whole-text file access inside the application's data folder. Every path a caller gives is
 // relative to that folder; paths that would leave it are refused, never resolved.
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +31,9 @@ public:
     // The absolute path of `path` inside the data folder, or nothing when `path` is refused.
     std::optional<std::filesystem::path> resolve(std::string_view path) const;
 
-    TextResult readText(std::string_view path) const;
+    // A file larger than `maxBytes` is not read (an error says why).
+    TextResult readText(std::string_view path,
+                        std::uintmax_t maxBytes = std::numeric_limits<std::uintmax_t>::max()) const;
     // Replaces the whole file, creating missing folders. The old content stays intact until the
     // new one is complete, so a crash mid-write never leaves half a file.
     FileResult writeText(std::string_view path, std::string_view content) const;

@@ -50,7 +50,14 @@ HttpError classify(CURLcode code) {
         case CURLE_HTTP2:
         case CURLE_HTTP2_STREAM:
             return HttpError::Connection;
+        // URLs are checked before a transfer starts, so curl refusing a protocol means the
+        // answer: a reply that is not HTTP at all (curl calls it HTTP/0.9), or a redirect to
+        // a scheme that is not followed.
         case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_BAD_CONTENT_ENCODING:
+        case CURLE_TOO_MANY_REDIRECTS:
+            return HttpError::Protocol;
         case CURLE_URL_MALFORMAT:
             return HttpError::InvalidUrl;
         default:

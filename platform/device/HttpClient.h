@@ -21,6 +21,7 @@ enum class HttpError {
     Connection,  // could not resolve, connect or talk to the host
     Timeout,     // the request's own time-out passed
     Status,      // the server answered with an HTTP error status (400 and up)
+    Protocol,    // the answer was not HTTP, or broke its rules
     TooLarge,    // the body went past the size cap
     Other,
 };

@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -40,6 +42,23 @@ fs::path withSuffix(const fs::path& p, std::string_view suffix) {
     return out;
 }
 
+// An SQLite URI naming the file, so open modes can be given as query parameters.
+std::string fileUri(const fs::path& p, std::string_view query) {
+    std::string out = "file:";
+    for (unsigned char c : fs::absolute(p).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    out += '?';
+    out += query;
+    return out;
+}
+
 }  // namespace
 
 KeyValueStore::KeyValueStore(fs::path file) : path(std::move(file)) {
@@ -53,9 +72,50 @@ KeyValueStore::KeyValueStore(fs::path file) : path(std::move(file)) {
     if (result == OpenResult::Opened)
         return;
     closeDatabase();
+    if (openReadOnly()) {
+        log::error(
+            "Settings store {} can only be read ({}); saved settings are used, changes "
+            "will not be kept",
+            path.string(), why);
+        return;
+    }
     log::error("Settings store {} could not be opened ({}); settings will not outlive this run",
                path.string(), why);
     openInMemory();
+}
+
+bool KeyValueStore::openReadOnly() {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return false;
+    auto attempt = [&](std::string_view query) {
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(fileUri(path, query).c_str(), &db, flags, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, busyTimeoutMs);
+            if (prepareStatements() && reload())
+                return true;
+        }
+        closeDatabase();
+        return false;
+    };
+    writable = false;
+    if (attempt("mode=ro"))
+        return true;
+    // A WAL store whose -wal and -shm files are gone (a clean close) holds everything in the
+    // main file, but SQLite can read it without making them only when told the file will not
+    // change. Where a -wal is left, that would hide the changes in it, so the store is not
+    // opened at all.
+    if (!fs::exists(withSuffix(path, "-wal"), ec) && attempt("immutable=1"))
+        return true;
+    writable = true;
+    return false;
+}
+
+bool KeyValueStore::refuseChange(std::string_view what) const {
+    if (writable)
+        return false;
+    log::error("Settings store {} can only be read: {} was not saved", path.string(), what);
+    return true;
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -238,7 +298,7 @@ bool KeyValueStore::setString(std::string_view key, std::string_view value) {
 }
 
 bool KeyValueStore::set(std::string_view key, const Value& value) {
-    if (!db)
+    if (!db || refuseChange("\"" + std::string(key) + "\""))
         return false;
     sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (const int* i = std::get_if<int>(&value)) {
@@ -264,7 +324,7 @@ bool KeyValueStore::set(std::string_view key, const Value& value) {
 }
 
 bool KeyValueStore::deleteKey(std::string_view key) {
-    if (!db)
+    if (!db || refuseChange("deleting \"" + std::string(key) + "\""))
         return false;
     sqlite3_bind_text(removeOne, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(removeOne);
@@ -280,7 +340,7 @@ bool KeyValueStore::deleteKey(std::string_view key) {
 }
 
 bool KeyValueStore::deleteAll() {
-    if (!db)
+    if (!db || refuseChange("clearing every setting"))
         return false;
     int rc = sqlite3_step(removeAll);
     sqlite3_reset(removeAll);

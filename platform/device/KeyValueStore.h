@@ -26,8 +26,10 @@ public:
     using Value = std::variant<int, std::string>;
 
     // Opens or creates the store. It never fails: a file that is not a valid database is moved
-    // aside (kept under a new name) and a fresh store is made; a file that cannot be opened at
-    // all gives a store in memory for this run. Both cases log an error line.
+    // aside (kept under a new name) and a fresh store is made; a store that can only be read
+    // (a read-only data folder) is opened read-only, so saved values are read and every change
+    // is refused; a file that cannot be opened at all gives a store in memory for this run.
+    // Each of these cases logs an error line.
     explicit KeyValueStore(std::filesystem::path file);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -49,6 +51,8 @@ public:
     const std::filesystem::path& file() const { return path; }
     // False when the store fell back to memory and nothing will survive the run.
     bool persistent() const { return onDisk; }
+    // True when the saved values could be read but not written.
+    bool readOnly() const { return !writable; }
 
 private:
     struct Hash {
@@ -59,7 +63,9 @@ private:
 
     enum class OpenResult { Opened, NotADatabase, Failed };
     OpenResult open(std::string& why);
+    bool openReadOnly();
     void openInMemory();
+    bool refuseChange(std::string_view what) const;
     bool prepareStatements();
     void closeDatabase();
     void moveAside();
@@ -70,6 +76,7 @@ private:
 
     std::filesystem::path path;
     bool onDisk = true;
+    bool writable = true;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* removeOne = nullptr;

@@ -26,7 +26,9 @@ bool RemoteSettings::parse(std::string_view text, std::string_view source,
 }
 
 void RemoteSettings::start() {
-    auto read = files.readText(options.file);
+    // The file holds what the server sent, so it is never larger than an answer may be; a
+    // bigger one is not ours and is not read whole.
+    auto read = files.readText(options.file, http.settings().maxBodyBytes);
     if (read.text) {
         nlohmann::json fromFile;
         if (parse(*read.text, options.file, fromFile))

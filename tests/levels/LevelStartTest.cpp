@@ -7,6 +7,8 @@
 #include "services/SoundManager.h"
 #include "tests/levels/LevelFixture.h"
 
+#include <limits>
+
 namespace gs {
 namespace {
 
@@ -95,7 +97,11 @@ TEST_F(LevelStartTest, TheStartEventNamesTheStoredLevelNumberPlusOne) {
     const Case cases[] = {{"GameAir", 0, "Level1"},
                           {"GameAir", 9, "Level10"},
                           {"GameLand", 0, "Level1"},
-                          {"GameLand", 9, "Level10"}};
+                          {"GameLand", 9, "Level10"},
+                          // Stored values out of range read as the first level.
+                          {"GameAir", std::numeric_limits<int>::max(), "Level1"},
+                          {"GameLand", -1, "Level1"},
+                          {"GameLand", 999999, "Level1000000"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " in " + std::string(c.scene));
         events.clear();

@@ -143,6 +143,25 @@ TEST_F(NetManagerTest, TimeOutRunsOnRealTimeWhileTheGameIsStopped) {
     Time::setTimeScale(1);
 }
 
+TEST_F(NetManagerTest, ManagerDestroyedDuringALoadStillGivesOneResult) {
+    log::Capture log;
+    std::vector<Result> results;
+    NetManager& manager = NetManager::Instance();
+    manager.loadUrl(server.url("/slow"), 5, into(results));
+    engine->frame(1.0 / 60);
+    engine->world().destroy(manager.gameObject());
+    engine->frame(1.0 / 60);
+    EXPECT_EQ(results, (std::vector<Result>{std::nullopt}));
+    EXPECT_EQ(log.count("dvn 数据加载失败:url:" + server.url("/slow") +
+                        "\n error:the NetManager was destroyed before the load finished"),
+              1u);
+    EXPECT_EQ(service<Device>().http().pending(), 0u);
+    released = true;
+    for (int i = 0; i < 10; ++i)
+        engine->frame(0.6);
+    EXPECT_EQ(results.size(), 1u) << "neither the answer nor the time-out adds a second";
+}
+
 TEST_F(NetManagerTest, LoadWithoutACallbackIsRefused) {
     log::Capture log;
     NetManager::Instance().loadUrl(server.url("/config"), 5, {});

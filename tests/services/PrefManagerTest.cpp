@@ -1,5 +1,6 @@
 #include "services/PrefManager.h"
 
+#include "platform/core/Log.h"
 #include "services/MessageManager.h"
 #include "services/PrefKeys.h"
 #include "tests/services/ServicesFixture.h"
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +39,26 @@ TEST_F(PrefManagerTest, FreshStoreReadsTheDefaultsWithoutWritingThem) {
     EXPECT_EQ(store().getInt(PrefKeys::rateLastShowTime.key, PrefKeys::rateLastShowTime.absent), 0);
     EXPECT_EQ(store().getString(PrefKeys::version.key, PrefKeys::version.absent), "");
     EXPECT_TRUE(store().entries().empty());
+}
+
+TEST_F(PrefManagerTest, StoredLevelOutsideItsRangeReadsAsTheFirstLevelWithALine) {
+    struct Case {
+        int stored, read;
+        bool logged;
+    };
+    const Case cases[] = {{0, 0, false},      {999999, 999999, false},
+                          {1000000, 0, true}, {std::numeric_limits<int>::max(), 0, true},
+                          {-1, 0, true},      {std::numeric_limits<int>::min(), 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store().setInt(PrefKeys::currentLevel.key, c.stored);
+        log::Capture capture;
+        EXPECT_EQ(PrefManager::getCurrentLevel(), c.read);
+        EXPECT_EQ(capture.count("setting \"current_level\" holds " + std::to_string(c.stored) +
+                                ", outside 0..999999; using 0"),
+                  c.logged ? 1u : 0u);
+        EXPECT_EQ(store().getInt(PrefKeys::currentLevel.key), c.stored) << "the store keeps it";
+    }
 }
 
 TEST_F(PrefManagerTest, SettersStoreUnderTheTableKeysWithFlagsAsOneAndZero) {

@@ -168,12 +168,12 @@ TEST_F(UtilClock, LocalAndUtcDifferByTheZoneOffset) {
         useZone(c.tz);
         // Retry if the two readings fall on either side of a second boundary.
         for (int attempt = 0; attempt < 5; ++attempt) {
-            int utc = Util::GetCurrentTimeUtc();
-            int local = Util::GetCurrentTime();
+            int64_t utc = Util::GetCurrentTimeUtc();
+            int64_t local = Util::GetCurrentTime();
             if (Util::GetCurrentTimeUtc() != utc)
                 continue;
             EXPECT_EQ(local - utc, c.offset);
-            EXPECT_LE(std::abs(utc - static_cast<int>(std::time(nullptr))), 1);
+            EXPECT_LE(std::abs(utc - static_cast<int64_t>(std::time(nullptr))), 1);
             break;
         }
     }
@@ -183,7 +183,7 @@ TEST_F(UtilClock, LocalReadingsAgreeAcrossUnits) {
     useZone("<+0530>-5:30");
     int64_t mills = Util::GetCurrentTimeInMills();
     double seconds = Util::GetCurrentTimeInDouble();
-    int whole = Util::GetCurrentTime();
+    int64_t whole = Util::GetCurrentTime();
     int days = Util::GetCurrentTimeInDays();
     EXPECT_GE(seconds, mills / 1000.0);
     EXPECT_LT(seconds - mills / 1000.0, 1.0);
@@ -191,6 +191,25 @@ TEST_F(UtilClock, LocalReadingsAgreeAcrossUnits) {
     EXPECT_LE(whole - mills / 1000, 1);
     EXPECT_LE(days - mills / 1000 / 86400, 1);
     EXPECT_GE(days, mills / 1000 / 86400);
+}
+
+TEST_F(UtilClock, LocalSecondsPass2038WithoutWrapping) {
+    using namespace std::chrono;
+    struct Case {
+        const char* tz;
+        system_clock::time_point at;
+        int64_t seconds;
+    };
+    const Case cases[] = {
+        {"UTC0", sys_days{2038y / January / 19} + 3h + 14min + 8s, 2147483648},
+        {"UTC0", sys_days{2100y / January / 1}, 4102444800},
+        {"<+0530>-5:30", sys_days{2040y / January / 1}, 2208988800 + 19800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tz);
+        useZone(c.tz);
+        EXPECT_EQ(Util::localSecondsAt(c.at), c.seconds);
+    }
 }
 
 }  // namespace

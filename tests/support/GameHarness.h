@@ -39,7 +39,8 @@ protected:
         options.language = run.language;
         options.screenWidth = run.screenWidth;
         options.screenHeight = run.screenHeight;
-        options.remoteSettingsUrl = run.remoteSettingsUrl;
+        if (!run.remoteSettingsUrl.empty())
+            options.remoteSettingsUrl = run.remoteSettingsUrl;
         lastRun = run;
         engine = startEngine(options, {.live = false,
                                        .screenWidth = run.screenWidth,

@@ -1,9 +1,15 @@
+#include "combat/CombatComponents.h"
+#include "enemies/EnemyComponents.h"
+#include "levels/LevelComponents.h"
+#include "monetization/MonetizationComponents.h"
 #include "monetization/ads/AdPlacement.h"
+#include "monetization/ads/AdsComponents.h"
 #include "monetization/ads/BannerUIHelper.h"
 #include "monetization/ads/ButtonIAP.h"
 #include "monetization/ads/ButtonShake.h"
 #include "monetization/ads/ButtonSkipLevel.h"
 #include "monetization/ads/ButtonVideo.h"
+#include "platform/app/Host.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Screen.h"
@@ -11,8 +17,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiComponents.h"
 #include "services/PrefManager.h"
+#include "services/ServicesComponents.h"
 #include "tests/monetization/ads/AdsFixture.h"
+#include "ui/GameUiComponents.h"
 
 #include <cmath>
 
@@ -138,6 +147,20 @@ public:
 
 class ButtonVideoTest : public test::AdsFixture {
 protected:
+    // The skip asks for a level scene, and a load is only taken for a scene whose every
+    // component is known.
+    static void SetUpTestSuite() {
+        registerEngineComponents();
+        registerUiComponents();
+        registerGameUiComponents();
+        registerServicesComponents();
+        registerMonetizationComponents();
+        registerCombatComponents();
+        registerEnemyComponents();
+        registerLevelComponents();
+        registerAdsComponents();
+    }
+
     template <class B>
     B& makeButton(const std::string& tag) {
         GameObject* object = engine->world().createObject("Video " + tag);

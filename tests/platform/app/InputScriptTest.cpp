@@ -35,15 +35,52 @@ TEST(InputScript, RejectsAMalformedLineWithItsNumber) {
         int line;
     };
     const Case cases[] = {
-        {"0 down 1\n", 1},     {"0 back\nx down 1 2\n", 2}, {"0 back\n\n1 jump\n", 3},
-        {"-1 back\n", 1},      {"0 focus 2\n", 1},          {"0 click\n", 1},
-        {"0 down 1 2 3\n", 1}, {"0 pause now\n", 1},        {"0\n", 1},
+        {"0 down 1\n", 1},
+        {"0 back\nx down 1 2\n", 2},
+        {"0 back\n\n1 jump\n", 3},
+        {"-1 back\n", 1},
+        {"0 focus 2\n", 1},
+        {"0 click\n", 1},
+        {"0 down 1 2 3\n", 1},
+        {"0 pause now\n", 1},
+        {"0\n", 1},
         {"nan back\n", 1},
+        {"0 back\n0 drag 1e39 0\n", 2},
+        {"0 up 0 -4e38\n", 1},
     };
     for (const Case& c : cases) {
         InputScriptError err;
         EXPECT_FALSE(InputScript::parse(c.text, err)) << c.text;
         EXPECT_EQ(err.line, c.line) << c.text;
         EXPECT_FALSE(err.message.empty());
+    }
+}
+
+TEST(InputScript, AcceptsAByteOrderMarkAndShowsBinaryInErrorsAsEscapes) {
+    InputScriptError err;
+    auto s = InputScript::parse(
+        "\xef\xbb\xbf"
+        "0.5 back\n1 down 2 3\n",
+        err);
+    ASSERT_TRUE(s) << err.message;
+    ASSERT_EQ(s->events.size(), 2u);
+    EXPECT_EQ(s->events[0].verb, InputScriptEvent::Verb::Back);
+
+    struct Case {
+        std::string text, message;
+    };
+    const Case cases[] = {
+        {std::string("0 j\x1b[2J\xff\n"), "unknown verb 'j\\x1b[2J\\xff'"},
+        {std::string("\x01\x02 back\n", 8), "bad time '\\x01\\x02'"},
+        {"0 \xe4\xb8\xad\n", "unknown verb '\xe4\xb8\xad'"},
+        {"0 " + std::string(100, 'x') + "\n", "unknown verb '" + std::string(40, 'x') + "...'"},
+        {"\xef\xbb\xbf\xef\xbb\xbf"
+         "0 back\n",
+         "bad time '\xef\xbb\xbf"
+         "0'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(InputScript::parse(c.text, err));
+        EXPECT_EQ(err.message, c.message);
     }
 }

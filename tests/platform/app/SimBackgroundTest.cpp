@@ -2,11 +2,13 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/data/Resources.h"
 #include "platform/time/Time.h"
 #include "tests/platform/device/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -37,15 +39,25 @@ protected:
     void SetUp() override {
         BackgroundProbe::notes.clear();
         BackgroundProbe::updates.clear();
-        // The game's components are not registered here, so the scene logs its load failure
-        // and the run goes on in an empty scene: only the probe matters.
-        setup.firstScene = "Splash";
+        // The game's components are not registered here, so the run starts in an empty scene
+        // of its own, with the game's physics settings: only the probe matters.
+        const std::filesystem::path resources = folder.path() / "resources";
+        std::filesystem::create_directories(resources / "scenes");
+        std::filesystem::create_directory_symlink(Resources::root() / "settings",
+                                                  resources / "settings");
+        std::ofstream(resources / "scenes.json") << R"(["Empty"])";
+        std::ofstream(resources / "scenes" / "Empty.json") << R"({"objects": []})";
+        gameResources = Resources::root();
+        Resources::setRoot(resources);
+        setup.firstScene = "Empty";
         setup.start = [](Engine& engine, const HostOptions&) {
             GameObject* probe = engine.world().createObject("Probe");
             probe->keepAcrossScenes();
             probe->addComponent<BackgroundProbe>();
         };
     }
+    void TearDown() override { Resources::setRoot(gameResources); }
+
     int runWith(const std::string& script, double seconds) {
         std::ofstream(folder.path() / "input.txt") << script;
         HostOptions options;
@@ -59,6 +71,7 @@ protected:
 
     test::TempFolder folder;
     GameSetup setup;
+    std::filesystem::path gameResources;
 };
 
 // Between pause and resume no frame runs while the real clock goes on, and the script's

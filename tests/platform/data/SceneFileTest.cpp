@@ -314,6 +314,16 @@ TEST_F(SceneFileTest, MalformedFilesFailWholeWithOneLine) {
          {{"scenes/Case", R"({"objects": [)"}},
          kFail + "invalid JSON: parse error at line 1",
          true},
+        {"number too large for a double",
+         {{"scenes/Case", R"({"objects": [{"id": 1e309, "name": "Gun"}]})"}},
+         kFail + "invalid JSON: number overflow parsing '1e309'",
+         true},
+        {"number too large in a template",
+         {{"scenes/Case", gun(bulletField)},
+          {"T/A",
+           R"({"objects": [{"id": 1, "name": "A", "transform": {"scale": [1, 1, -1e400]}}]})"}},
+         kGunField + "'bullet': resources/T/A.json: invalid JSON: number overflow",
+         true},
         {"missing file", {}, kFail + "file not found"},
     };
 

@@ -119,24 +119,51 @@ TEST_F(SceneManagerTest, SceneOutsideTheBuildListIsRefused) {
     EXPECT_EQ(watch.names.size(), 1u);
 }
 
-TEST_F(SceneManagerTest, BrokenSceneFileLeavesAnEmptySceneOfThatName) {
-    Engine engine;
-    LoadWatch watch(engine.world());
-    ASSERT_TRUE(SceneManager::loadScene("Hangar"));
-    engine.frame(kFrame);
-    Ref<GameObject> hangar = engine.world().findByPath("Hangar");
+TEST_F(SceneManagerTest, SceneFileThatFailsIsRefusedAndTheCurrentSceneStays) {
+    // "Broken" has a dangling reference; "Hangar" is in the list but its file is missing in
+    // the second case.
+    struct Case {
+        const char* what;
+        bool removeHangar;
+        const char* scene;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"invalid file", false, "Broken",
+         "scene load failed: resources/scenes/Broken.json: object 'Door' component 'Shooter' "
+         "field 'target': dangling reference to id 2"},
+        {"missing file", true, "Hangar",
+         "scene load failed: resources/scenes/Hangar.json: file not found"},
+    };
+    const std::filesystem::path fixture = Resources::root();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char pattern[] = "/tmp/gunsight-data-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::filesystem::path root(pattern);
+        std::filesystem::copy(fixture, root, std::filesystem::copy_options::recursive);
+        Resources::setRoot(root);
+        {
+            Engine engine;
+            LoadWatch watch(engine.world());
+            ASSERT_TRUE(SceneManager::loadScene("Arena"));
+            engine.frame(kFrame);
+            Ref<GameObject> player = engine.world().findByPath("Player");
+            ASSERT_TRUE(player);
+            if (c.removeHangar)
+                std::filesystem::remove(root / "scenes/Hangar.json");
 
-    log::Capture capture;
-    ASSERT_TRUE(SceneManager::loadScene("Broken"));
-    engine.frame(kFrame);
-    EXPECT_EQ(errorLines(capture),
-              (std::vector<std::string>{
-                  "scene load failed: resources/scenes/Broken.json: object 'Door' component "
-                  "'Shooter' field 'target': dangling reference to id 2"}));
-    EXPECT_FALSE(hangar);
-    EXPECT_EQ(SceneManager::activeSceneName(), "Broken");
-    EXPECT_EQ(engine.world().activeScene().rootCount(), 0u);
-    EXPECT_EQ(watch.names, (std::vector<std::string>{"Hangar", "Broken"}));
+            log::Capture capture;
+            EXPECT_FALSE(SceneManager::loadScene(c.scene));
+            EXPECT_FALSE(engine.world().sceneLoadPending());
+            engine.frame(kFrame);
+            EXPECT_EQ(errorLines(capture), (std::vector<std::string>{c.line}));
+            EXPECT_TRUE(player) << "the scene being played stays";
+            EXPECT_EQ(SceneManager::activeSceneName(), "Arena");
+            EXPECT_EQ(watch.names, (std::vector<std::string>{"Arena"}));
+        }
+        std::filesystem::remove_all(root);
+    }
 }
 
 TEST_F(SceneManagerTest, MissingOrMalformedBuildListRefusesEveryScene) {

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
+#include <thread>
 
 namespace gs {
 namespace {
@@ -146,6 +148,71 @@ TEST_F(HttpClientTest, RedirectToAnotherSchemeIsNotFollowed) {
     ASSERT_EQ(o.calls, 1);
     EXPECT_FALSE(o.response.ok());
     EXPECT_TRUE(o.response.body.empty());
+}
+
+// Answers every connection with the same bytes, whatever was asked, then hangs up.
+class RawServer {
+public:
+    explicit RawServer(std::string reply) : answer(std::move(reply)) {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        listen(listener, 4);
+        thread = std::thread([this] {
+            int c = accept(listener, nullptr, nullptr);
+            if (c < 0)
+                return;
+            char request[4096];
+            [[maybe_unused]] auto got = recv(c, request, sizeof request, 0);
+            [[maybe_unused]] auto sent = send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+            close(c);
+        });
+    }
+    ~RawServer() {
+        shutdown(listener, SHUT_RDWR);
+        close(listener);
+        thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/config"; }
+
+private:
+    std::string answer;
+    int listener = -1;
+    int port = 0;
+    std::thread thread;
+};
+
+TEST(HttpClientRawServerTest, RepliesThatAreNotHttpAreProtocolErrorsAndTruncatedOnesConnection) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        HttpError error;
+    };
+    const Case cases[] = {
+        {"not HTTP at all", "SSH-2.0-OpenSSH_9.2\r\n\r\n", HttpError::Protocol},
+        {"binary garbage", std::string("\x00\xff\x13\x37garbage", 11), HttpError::Protocol},
+        {"status line without a number", "HTTP/1.1 abc OK\r\n\r\n", HttpError::Protocol},
+        {"body shorter than announced", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort",
+         HttpError::Connection},
+        {"hang-up without a byte", "", HttpError::Connection},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawServer server(c.reply);
+        HttpClient client;
+        Outcome o;
+        client.get(server.url(), 5s, into(o));
+        runUntilIdle(client);
+        ASSERT_EQ(o.calls, 1);
+        EXPECT_EQ(o.response.error, c.error) << o.response.errorText;
+        EXPECT_TRUE(o.response.body.empty());
+        EXPECT_FALSE(o.response.errorText.empty());
+    }
 }
 
 TEST(HttpClientNoServerTest, NothingListeningIsAConnectionFailure) {

@@ -34,20 +34,24 @@ void writeFile(const fs::path& p, std::string_view content) {
 
 // Runs the store writer program (a process of its own, not a fork of this one, whose SQLite
 // state would be a copy of ours) and returns its exit code. A cross build starts it through
-// the emulator that runs this test.
-int runWriter(std::vector<std::string> args) {
-    std::string emulator = GS_TEST_EMULATOR;
-    std::string writer = GS_STORE_WRITER;
+// the emulator that runs this test. `asNobody` runs it as "nobody" when the tests run as root,
+// whom file permissions do not stop, so that a read-only folder is read-only to the writer as it
+// is to a player's game.
+int runWriter(std::vector<std::string> args, bool asNobody = false) {
+    std::vector<std::string> command{GS_STORE_WRITER};
+    const std::string emulator = GS_TEST_EMULATOR;
     if (!emulator.empty())
-        args.insert(args.begin(), writer);
-    std::string program = emulator.empty() ? writer : emulator;
+        command.insert(command.begin(), emulator);
+    if (asNobody && getuid() == 0)
+        command.insert(command.begin(),
+                       {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    argv.push_back(program.data());
-    for (auto& a : args)
+    for (auto& a : command)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
     int status = 0;
     waitpid(pid, &status, 0);
@@ -244,6 +248,35 @@ TEST_F(KeyValueStoreTest, UnopenableFileGivesAWorkingStoreInMemory) {
     EXPECT_TRUE(store.setInt("current_level", 2));
     EXPECT_EQ(store.getInt("current_level", 0), 2);
     EXPECT_TRUE(fs::is_directory(file));
+}
+
+TEST_F(KeyValueStoreTest, WalStoreInAReadOnlyFolderIsReadAndRefusesChanges) {
+    {
+        KeyValueStore store(file);
+        ASSERT_TRUE(store.setInt("current_level", 7));
+        ASSERT_TRUE(store.setString("Localization_lan", "Chinese"));
+    }
+    ASSERT_FALSE(fs::exists(fs::path(file.string() + "-wal"))) << "a clean close folds the log";
+    ASSERT_EQ(readFile(file).substr(18, 2), std::string("\x02\x02")) << "still in WAL mode";
+    const fs::path data = folder.path();
+    const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(file, readable);
+    fs::permissions(data, readable | exec);
+
+    EXPECT_EQ(runWriter({file.string(), "expect-read-only", "expect-int", "current_level", "7",
+                         "expect-string", "Localization_lan", "Chinese"},
+                        true),
+              0);
+    EXPECT_EQ(runWriter({file.string(), "set-int", "current_level", "8"}, true), 1);
+    EXPECT_EQ(runWriter({file.string(), "delete-all"}, true), 1);
+    EXPECT_FALSE(fs::exists(fs::path(file.string() + "-wal")));
+
+    fs::permissions(data, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    KeyValueStore reopened(file);
+    EXPECT_FALSE(reopened.readOnly());
+    EXPECT_EQ(reopened.getInt("current_level"), 7) << "nothing was lost or changed";
 }
 
 TEST_F(KeyValueStoreTest, SetsReachTheTrace) {

@@ -82,6 +82,29 @@ TEST_F(RemoteSettingsTest, MalformedFileLogsAndGivesDefaults) {
     }
 }
 
+TEST_F(RemoteSettingsTest, FileLargerThanAServerAnswerMayBeIsNotRead) {
+    const size_t cap = http.settings().maxBodyBytes;
+    struct Case {
+        size_t size;
+        bool read;
+    };
+    for (Case c : {Case{cap, true}, {cap + 1, false}, {cap * 8, false}}) {
+        SCOPED_TRACE(c.size);
+        std::string text = R"({"ads": false, "pad": ")";
+        text += std::string(c.size - text.size() - 2, 'x') + "\"}";
+        ASSERT_EQ(text.size(), c.size);
+        files.writeText("remote_settings.json", text);
+        log::Capture capture;
+        auto settings = make();
+        settings.start();
+        EXPECT_EQ(settings.getBool("ads", true), !c.read);
+        EXPECT_EQ(capture.count("Remote settings file remote_settings.json could not be read: "
+                                "larger than " +
+                                std::to_string(cap) + " bytes"),
+                  c.read ? 0u : 1u);
+    }
+}
+
 TEST_F(RemoteSettingsTest, ServerAnswerReplacesValuesNotifiesAndIsKeptForNextRun) {
     files.writeText("remote_settings.json", R"({"ads": true})");
     auto settings = make(server.url("/settings"));

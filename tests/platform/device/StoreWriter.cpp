@@ -1,9 +1,14 @@
 // A separate program that changes a settings store, so tests can check what one game process
 // sees of another's writes while it holds the same file open.
-// Usage: store_writer FILE (set-int KEY N | set-string KEY TEXT | delete KEY | delete-all)...
+// Usage: store_writer FILE (set-int KEY N | set-string KEY TEXT | delete KEY | delete-all |
+//                           expect-int KEY N | expect-string KEY TEXT | expect-read-only |
+//                           count-up N)...
+// Exits 1 at the first step that fails. count-up sets "k<i>" to i and "counter" to i for i from
+// 0 to N-1, and prints "ack <i>" once both sets have returned, for a killer to check against.
 
 #include "platform/device/KeyValueStore.h"
 
+#include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -23,6 +28,24 @@ int main(int argc, char** argv) {
             ok = store.deleteKey(argv[++i]);
         } else if (op == "delete-all") {
             ok = store.deleteAll();
+        } else if (op == "expect-int" && i + 2 < argc) {
+            ok = store.has(argv[i + 1]) && store.getInt(argv[i + 1]) == std::stoi(argv[i + 2]);
+            i += 2;
+        } else if (op == "expect-string" && i + 2 < argc) {
+            ok = store.has(argv[i + 1]) && store.getString(argv[i + 1]) == argv[i + 2];
+            i += 2;
+        } else if (op == "expect-read-only") {
+            ok = store.readOnly() && store.persistent();
+        } else if (op == "count-up" && i + 1 < argc) {
+            const int n = std::stoi(argv[++i]);
+            ok = true;
+            for (int k = 0; k < n && ok; ++k) {
+                ok = store.setInt("k" + std::to_string(k), k) && store.setInt("counter", k);
+                if (ok) {
+                    std::printf("ack %d\n", k);
+                    std::fflush(stdout);
+                }
+            }
         }
         if (!ok)
             return 1;
