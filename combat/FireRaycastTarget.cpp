@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/time/Time.h"
 #include "platform/ui/RectTransform.h"
 
 namespace gs {
@@ -47,6 +48,8 @@ void FireRaycastTarget::onLateUpdate() {
         if (auto* rect = marker->gameObject().getComponent<RectTransform>())
             rect->setScreenPosition({screen.x, screen.y});
         float scale = caculateDis / distance(camera->transform().position(), position);
+        if (Time::time() < flashUntil)
+            scale *= hitFlashScale;
         marker->transform().setLocalScale(Vec3::one() * scale);
     } else if (Image* pointer = arrow.get()) {
         Vec3 back = -camera->transform().forward();
@@ -68,8 +71,10 @@ void FireRaycastTarget::onAttacked(float damage) {
     if (dead)
         return;
     Hp -= damage;
-    if (Hp > 0)
+    if (Hp > 0) {
+        flashUntil = Time::time() + hitFlashTime;
         return;
+    }
     dead = true;
     die();
 }
@@ -84,7 +89,9 @@ void FireRaycastTarget::die() {
     if (explodeEffectTemplate) {
         Quat own = explodeEffectTemplate.get()->transform().localRotation();
         world.instantiate(explodeEffectTemplate, transform().position(), own);
-        log::error("aaaa");
+        // The explosion's marker line, kept for whoever reads a debug log; at error level it
+        // buried real faults under one line per kill.
+        log::debug("aaaa");
     }
     if (onDead.hasListeners())
         onDead.invoke(*this);

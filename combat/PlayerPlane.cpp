@@ -1,6 +1,7 @@
 #include "combat/PlayerPlane.h"
 
 #include "combat/Bullet.h"
+#include "combat/CameraShaker.h"
 #include "combat/TagLayers.h"
 #include "platform/core/Context.h"
 #include "platform/core/Input.h"
@@ -126,7 +127,8 @@ void PlayerPlane::dive() {
 }
 
 void PlayerPlane::onUpdate() {
-    updateSight();
+    if (!isDead)
+        updateSight();
 }
 
 void PlayerPlane::updateSight() {
@@ -254,6 +256,8 @@ void PlayerPlane::onAttacked(float damage) {
     if (currentHP <= 0) {
         inTouch = false;
         isDead = true;
+        stopShoot();
+        hideSight();
         hideEnemyRaycast();
         startDeathCameraMove();
         startFailTimer();
@@ -268,6 +272,7 @@ void PlayerPlane::startDeathCameraMove() {
     Camera* camera = Camera::main();
     if (!camera)
         return;
+    CameraShaker::stop(*camera);
     Transform& t = camera->transform();
     const Vec3 start = t.localPosition();
     const Vec3 angles = t.localEulerAngles();
@@ -320,6 +325,12 @@ void PlayerPlane::showMissileHit() {
     });
 }
 
+void PlayerPlane::hideSight() {
+    // Nothing is aimed any more: a sight over the falling wreck would promise shots.
+    if (Image* image = sight.get())
+        image->setEnabled(false);
+}
+
 void PlayerPlane::hideEnemyRaycast() {
     for (FireRaycastTarget* target : gameObject().getComponentsInChildren<FireRaycastTarget>())
         target->hideUI();
@@ -330,6 +341,8 @@ void PlayerPlane::onCollisionEnter(Collision&) {
         body->useGravity = true;
     if (Camera* camera = Camera::main())
         camera->transform().setParent(nullptr, true);
+    stopShoot();
+    hideSight();
     gameObject().removeComponent(*this);
 }
 

@@ -97,6 +97,7 @@ public:
     void onAttacked(float damage);
     void showMissileHit();
     void showAttackedEffect();
+    void hideSight();
     void hideEnemyRaycast();
     void shoot();
     void stopShoot();

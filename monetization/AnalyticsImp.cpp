@@ -34,7 +34,8 @@ std::string AnalyticsValue::text() const {
 
 void AnalyticsImp::onCreate() {
     const DeviceFacts& facts = service<Device>().facts();
-    log::error("dvn 版本:{} 包名:{}", facts.appVersion(), facts.packageId());
+    // Which build is running is a fact for the log, not a fault.
+    log::info("dvn 版本:{} 包名:{}", facts.appVersion(), facts.packageId());
 }
 
 void AnalyticsImp::LogAppEvent(std::string_view name, std::optional<float>,

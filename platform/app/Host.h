@@ -27,6 +27,8 @@ struct HostOptions {
     std::optional<std::string> tracePath;
     std::optional<std::string> dataDir;
     bool autopilot = false;
+    // How the autopilot plays: "plain" or "human" (a person's reaction, hand and aim).
+    std::string autopilotStyle;
     int screenWidth = 1280, screenHeight = 720;
     std::optional<float> dpi;
     std::optional<std::string> language, deviceModel, appVersion;

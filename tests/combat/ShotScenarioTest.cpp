@@ -53,6 +53,8 @@ TEST_F(ShotScenarioTest, OnePressOnATargetOfHundredHitPointsBringsItDownWithTheF
     ASSERT_EQ(smokeAnchor.childCount(), 1u);
     EXPECT_EQ(smokeAnchor.child(0).name(), "Smoke");
     EXPECT_EQ(log.count("aaaa"), 1u);
+    for (const auto& line : log.lines())
+        EXPECT_LT(line.level, log::Level::Warn) << "a kill is no fault: " << line.text;
 
     frames(1);
     EXPECT_EQ(plane->sight->sprite(), plane->sightNormal.get()) << "nothing under the sight";

@@ -128,7 +128,7 @@ TEST_F(AnalyticsImpTest, CreationLogsVersionAndPackageAtErrorLevel) {
         if (line.text.starts_with("dvn "))
             lines.push_back(line);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].level, log::Level::Error);
+    EXPECT_EQ(lines[0].level, log::Level::Info);
     EXPECT_EQ(lines[0].text, "dvn 版本:1.4.2 包名:com.gunsight.test");
     EXPECT_TRUE(eventsOf("analytics").empty());
 }
