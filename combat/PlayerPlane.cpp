@@ -122,6 +122,10 @@ void PlayerPlane::dive() {
     Transform& t = transform();
     Vec3 pull = Vec3{0, -1, 0} * (flyDir * destroyYSpeed * step);
     t.lookAt(t.position() + t.forward() + pull, Vec3::up());
+    // The camera's mount keeps the facing the aircraft had when it was hit, so the death
+    // camera looks down on the falling wreck instead of turning with the dive to the sky.
+    if (Animator* mount = animator.get())
+        mount->transform().setRotation(deathFacing);
     if (Rigidbody* body = rb.get())
         body->setVelocity(t.forward() * flyDir * flySpeed * (failedTime / 3 + 1));
 }
@@ -256,6 +260,7 @@ void PlayerPlane::onAttacked(float damage) {
     if (currentHP <= 0) {
         inTouch = false;
         isDead = true;
+        deathFacing = transform().rotation();
         stopShoot();
         hideSight();
         hideEnemyRaycast();

@@ -81,6 +81,8 @@ public:
     Ref<FireRaycastTarget> lastTarget;
     bool isDead = false;
     float failedTime = 0;
+    // The aircraft's facing at the moment it was shot down.
+    Quat deathFacing;
     float currentHP = 0;
 
     void fields(FieldVisitor& v) override;

@@ -444,13 +444,23 @@ TEST_F(PlayerPlaneTest, ACrashBeforeTheDialogIsDueStillEndsInTheFailDialog) {
     EXPECT_EQ(controller.current->dialogType, DialogType::fail);
 }
 
-TEST_F(PlayerPlaneTest, TheSightGoesWhenTheAircraftIsShotDown) {
+TEST_F(PlayerPlaneTest, ShotDownTheSightGoesAndTheDeathCameraKeepsLookingDownOnTheDive) {
     loadCombatScene();
     frames(2);
     ASSERT_TRUE(sight().enabled());
     plane->onAttacked(plane->HP);
     frames(2);
     EXPECT_FALSE(sight().enabled());
+    // The wreck pitches over more every step; once the camera has moved up, the view from
+    // above holds still instead of turning with the dive.
+    runFor(0.6);
+    const Quat settled = Camera::main()->transform().rotation();
+    const Quat wreckAt = plane->transform().rotation();
+    runFor(1.5);
+    ASSERT_NE(plane->gameObject().getComponent<PlayerPlane>(), nullptr) << "still falling";
+    EXPECT_GT(angleBetween(plane->transform().rotation(), wreckAt), 3) << "the wreck turned";
+    EXPECT_LT(angleBetween(Camera::main()->transform().rotation(), settled), 0.5f);
+    EXPECT_LT(Camera::main()->transform().forward().y, -0.5f) << "looking down";
 }
 
 TEST_F(PlayerPlaneTest, DragsAfterTheCrashAreDroppedWithoutErrorLines) {
