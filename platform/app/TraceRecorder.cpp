@@ -7,6 +7,9 @@
 
 #include <spdlog/sinks/base_sink.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <mutex>
 
@@ -23,13 +26,24 @@ protected:
     void flush_() override {}
 };
 
+// Whether `path` names the file behind one of the process's own standard streams (as
+// /dev/stdout, /dev/fd/2 or the redirected file itself do).
+bool isStream(const std::string& path, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 }  // namespace
 
 TraceRecorder::TraceRecorder(const std::string& path) {
-    // Opening /dev/stdout by name would truncate the file the shell sent output to, and with
-    // it whatever was printed there before the trace began.
-    if (path == "-" || path == "/dev/stdout")
+    // Opening the standard output's file by name would truncate what the shell sent there,
+    // and with it whatever was printed before the trace began: the trace joins the stream.
+    if (path == "-" || isStream(path, STDOUT_FILENO))
         out = &std::cout;
+    else if (isStream(path, STDERR_FILENO))
+        out = &std::cerr;
     else
         file.open(path, std::ios::trunc);
     if (!*out) {
