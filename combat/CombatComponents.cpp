@@ -2,8 +2,10 @@
 
 #include "combat/Bullet.h"
 #include "combat/BulletScale.h"
+#include "combat/CameraShaker.h"
 #include "combat/FireRaycastTarget.h"
 #include "combat/PlayerPlane.h"
+#include "combat/ShakeCamera.h"
 #include "platform/data/ComponentRegistry.h"
 
 namespace gs {
@@ -13,6 +15,8 @@ void registerCombatComponents() {
     ComponentRegistry::add<Bullet>();
     ComponentRegistry::add<BulletScale>();
     ComponentRegistry::add<FireRaycastTarget>();
+    ComponentRegistry::add<CameraShaker>();
+    ComponentRegistry::add<ShakeCamera>();
     ComponentRegistry::addMethod<PlayerPlane>("onPointerDown", &PlayerPlane::onPointerDown);
     ComponentRegistry::addMethod<PlayerPlane>("onDrag", &PlayerPlane::onDrag);
     ComponentRegistry::addMethod<PlayerPlane>("onPointerUp", &PlayerPlane::onPointerUp);

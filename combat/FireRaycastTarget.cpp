@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/time/Time.h"
 #include "platform/ui/RectTransform.h"
 
 namespace gs {
@@ -47,6 +48,8 @@ void FireRaycastTarget::onLateUpdate() {
         if (auto* rect = marker->gameObject().getComponent<RectTransform>())
             rect->setScreenPosition({screen.x, screen.y});
         float scale = caculateDis / distance(camera->transform().position(), position);
+        if (Time::time() < flashUntil)
+            scale *= hitFlashScale;
         marker->transform().setLocalScale(Vec3::one() * scale);
     } else if (Image* pointer = arrow.get()) {
         Vec3 back = -camera->transform().forward();
@@ -68,8 +71,10 @@ void FireRaycastTarget::onAttacked(float damage) {
     if (dead)
         return;
     Hp -= damage;
-    if (Hp > 0)
+    if (Hp > 0) {
+        flashUntil = Time::time() + hitFlashTime;
         return;
+    }
     dead = true;
     die();
 }

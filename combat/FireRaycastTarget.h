@@ -18,6 +18,9 @@ class FireRaycastTarget final : public Behaviour {
 public:
     // Camera distance at which the screen marker has scale 1.
     static constexpr float caculateDis = 280;
+    // A hit that does not kill makes the screen marker jump this much bigger for a moment.
+    static constexpr float hitFlashScale = 1.35f;
+    static constexpr double hitFlashTime = 0.08;
 
     FireRaycastTarget() = default;
     FireRaycastTarget(const FireRaycastTarget&) = default;
@@ -46,6 +49,7 @@ private:
     void die();
 
     bool dead = false;
+    double flashUntil = -1;
 };
 
 }  // namespace gs

@@ -1,6 +1,7 @@
 #include "combat/PlayerPlane.h"
 
 #include "combat/Bullet.h"
+#include "combat/CameraShaker.h"
 #include "combat/TagLayers.h"
 #include "platform/core/Context.h"
 #include "platform/core/Input.h"
@@ -121,12 +122,17 @@ void PlayerPlane::dive() {
     Transform& t = transform();
     Vec3 pull = Vec3{0, -1, 0} * (flyDir * destroyYSpeed * step);
     t.lookAt(t.position() + t.forward() + pull, Vec3::up());
+    // The camera's mount keeps the facing the aircraft had when it was hit, so the death
+    // camera looks down on the falling wreck instead of turning with the dive to the sky.
+    if (Animator* mount = animator.get())
+        mount->transform().setRotation(deathFacing);
     if (Rigidbody* body = rb.get())
         body->setVelocity(t.forward() * flyDir * flySpeed * (failedTime / 3 + 1));
 }
 
 void PlayerPlane::onUpdate() {
-    updateSight();
+    if (!isDead)
+        updateSight();
 }
 
 void PlayerPlane::updateSight() {
@@ -254,6 +260,9 @@ void PlayerPlane::onAttacked(float damage) {
     if (currentHP <= 0) {
         inTouch = false;
         isDead = true;
+        deathFacing = transform().rotation();
+        stopShoot();
+        hideSight();
         hideEnemyRaycast();
         startDeathCameraMove();
         startFailTimer();
@@ -268,6 +277,7 @@ void PlayerPlane::startDeathCameraMove() {
     Camera* camera = Camera::main();
     if (!camera)
         return;
+    CameraShaker::stop(*camera);
     Transform& t = camera->transform();
     const Vec3 start = t.localPosition();
     const Vec3 angles = t.localEulerAngles();
@@ -320,6 +330,12 @@ void PlayerPlane::showMissileHit() {
     });
 }
 
+void PlayerPlane::hideSight() {
+    // Nothing is aimed any more: a sight over the falling wreck would promise shots.
+    if (Image* image = sight.get())
+        image->setEnabled(false);
+}
+
 void PlayerPlane::hideEnemyRaycast() {
     for (FireRaycastTarget* target : gameObject().getComponentsInChildren<FireRaycastTarget>())
         target->hideUI();
@@ -330,6 +346,8 @@ void PlayerPlane::onCollisionEnter(Collision&) {
         body->useGravity = true;
     if (Camera* camera = Camera::main())
         camera->transform().setParent(nullptr, true);
+    stopShoot();
+    hideSight();
     gameObject().removeComponent(*this);
 }
 

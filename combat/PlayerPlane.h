@@ -81,6 +81,8 @@ public:
     Ref<FireRaycastTarget> lastTarget;
     bool isDead = false;
     float failedTime = 0;
+    // The aircraft's facing at the moment it was shot down.
+    Quat deathFacing;
     float currentHP = 0;
 
     void fields(FieldVisitor& v) override;
@@ -97,6 +99,7 @@ public:
     void onAttacked(float damage);
     void showMissileHit();
     void showAttackedEffect();
+    void hideSight();
     void hideEnemyRaycast();
     void shoot();
     void stopShoot();

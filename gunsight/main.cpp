@@ -15,6 +15,7 @@
 #include "ui/GameUiComponents.h"
 
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
     gs::GameSetup game;
@@ -36,10 +37,14 @@ int main(int argc, char** argv) {
             gs::AdsControllerBase::bind({});
     };
     // `--autopilot` plays through the same pointer events a finger gives, before each frame.
-    gs::Autopilot autopilot;
+    std::optional<gs::Autopilot> autopilot;
     game.beforeFrame = [&autopilot](gs::Engine&, const gs::HostOptions& options) {
-        if (options.autopilot)
-            autopilot.beforeFrame();
+        if (!options.autopilot)
+            return;
+        if (!autopilot)
+            autopilot.emplace(options.autopilotStyle == "human" ? gs::Autopilot::Style::human
+                                                                : gs::Autopilot::Style::plain);
+        autopilot->beforeFrame();
     };
     game.makeRenderer = []() -> std::unique_ptr<gs::FrameRenderer> {
         return gs::GlRenderer::create();

@@ -5,6 +5,7 @@
 #include "levels/TapToStart.h"
 #include "platform/core/Context.h"
 #include "platform/core/Input.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
@@ -171,13 +172,19 @@ void Autopilot::release() {
 
 void Autopilot::steer(PlayerPlane& plane, const Camera& camera) {
     FireRaycastTarget* aim = pickTarget(service<World>(), plane, camera);
+    const double now = Time::time();
     if (aim != target.get())
-        aimedSince = Time::time();
+        aimedSince = now;
     target = aim;
     if (!aim)
         return;
-    const Vec2 turn =
-        turnToward(plane, camera, camera.worldToScreenPoint(aim->transform().position()));
+    const bool human = style == Style::human;
+    // A person's eye needs a moment on a new target before the hand moves.
+    if (human && now - aimedSince < reactionTime)
+        return;
+    Vec2 turn = turnToward(plane, camera, camera.worldToScreenPoint(aim->transform().position()));
+    if (human)
+        turn = turn + aimOffset(now);
     const float yaw = std::clamp(turn.x * gain, -maxStep, maxStep);
     const float pitch = std::clamp(turn.y * gain, -maxStep, maxStep);
     // The aircraft turns by rotateSpeed degrees per hundredth of an inch of travel: its yaw
@@ -185,7 +192,13 @@ void Autopilot::steer(PlayerPlane& plane, const Camera& camera) {
     const float degreesPerPixel = 100 * plane.rotateSpeed / Screen::dpi();
     if (degreesPerPixel <= 0)
         return;
-    const Vec2 next = finger + Vec2{yaw / degreesPerPixel, -pitch / degreesPerPixel};
+    Vec2 move{yaw / degreesPerPixel, -pitch / degreesPerPixel};
+    if (human) {
+        const float most = dragSpeed * Screen::dpi() * static_cast<float>(Time::deltaTime());
+        if (const float length = move.length(); length > most && length > 0)
+            move = move * (most / length);
+    }
+    const Vec2 next = finger + move;
     if (!onScreen(next)) {
         // The finger has run to the edge of the screen: lift it and put it down again in the
         // middle, as a player would.
@@ -194,6 +207,14 @@ void Autopilot::steer(PlayerPlane& plane, const Camera& camera) {
     }
     finger = next;
     Input::pushPointer({PointerEvent::Kind::Drag, finger});
+}
+
+Vec2 Autopilot::aimOffset(double now) {
+    if (wanderSince < 0 || now - wanderSince >= wanderTime || now < wanderSince) {
+        wander = Random::insideUnitCircle() * aimJitter;
+        wanderSince = now;
+    }
+    return wander;
 }
 
 FireRaycastTarget* Autopilot::pickTarget(const World& world, const PlayerPlane& plane,

@@ -23,8 +23,13 @@ class World;
 // open or the aircraft is down, the finger comes off; a level's end dialog is read for a
 // couple of seconds and then its next or retry button is pressed, so the autopilot plays
 // level after level.
+//
+// The human style plays as well as a quick person could: it takes a moment to react to a new
+// target, its finger travels no faster than a hand drags, and its aim wanders a little.
 class Autopilot {
 public:
+    enum class Style { plain, human };
+
     // Share of the sight's angular distance to the target closed in one frame.
     static constexpr float gain = 0.3f;
     // The most the finger turns the aircraft in one frame, in degrees.
@@ -32,11 +37,20 @@ public:
     // Seconds the sight stays on one target before trying another, and how long the one let
     // go of is then passed over.
     static constexpr double patience = 4;
+    // The human style: seconds before it reacts to a new target, the fastest its finger
+    // travels (inches a second), and how far off its aim wanders (degrees), taking a new
+    // point to aim at every `wanderTime` seconds.
+    static constexpr double reactionTime = 0.25;
+    static constexpr float dragSpeed = 2;
+    static constexpr float aimJitter = 1;
+    static constexpr double wanderTime = 0.3;
     // Seconds of real time an end dialog stays on screen before its button is pressed.
     static constexpr double readingTime = 2;
     // The buttons of the end dialogs that go on to the next level or play the level again.
     static constexpr std::string_view nextButtonName = "Next";
     static constexpr std::string_view retryButtonName = "Retry";
+
+    explicit Autopilot(Style s = Style::plain) : style(s) {}
 
     // Runs before every frame, ahead of the frame's input phase.
     void beforeFrame();
@@ -59,6 +73,11 @@ private:
         double until = 0;
     };
 
+    Vec2 aimOffset(double now);
+
+    Style style;
+    Vec2 wander;
+    double wanderSince = -1;
     Ref<Dialog> seenDialog;
     double seenSince = 0;
     Ref<FireRaycastTarget> target;

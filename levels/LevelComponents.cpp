@@ -7,6 +7,7 @@
 #include "levels/DontDestroy.h"
 #include "levels/LandController.h"
 #include "levels/LandTarget.h"
+#include "levels/LevelHud.h"
 #include "levels/LevelNumberText.h"
 #include "levels/LoadingController.h"
 #include "levels/NextBtn.h"
@@ -41,6 +42,7 @@ void registerLevelComponents() {
     ComponentRegistry::addMethod<DialogWin>("onNext", &DialogWin::onNext);
     ComponentRegistry::addMethod<DialogFail>("onReplay", &DialogFail::onReplay);
     ComponentRegistry::add<LevelNumberText>();
+    ComponentRegistry::add<LevelHud>();
 }
 
 }  // namespace gs

@@ -56,7 +56,14 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     sim->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
     sim->add_option("--input", o.inputPath, "input script");
     sim->add_option("--trace", o.tracePath, "write the run trace to this file");
-    sim->add_flag("--autopilot", o.autopilot, "play by itself");
+    // `--autopilot` alone plays at the autopilot's own pace; `--autopilot human` at a
+    // person's.
+    const auto autopilotOption = [&o](CLI::App& cmd, const char* help) {
+        return cmd.add_option("--autopilot", o.autopilotStyle, help)
+            ->expected(0, 1)
+            ->check(CLI::IsMember({"", "plain", "human"}));
+    };
+    CLI::Option* simAutopilot = autopilotOption(*sim, "play by itself (plain or human)");
 
     CLI::Option* playSeconds =
         app.add_option("--seconds", o.seconds, "stop after this much game time")
@@ -70,7 +77,8 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         ->check(CLI::NonNegativeNumber);
     shot->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
     shot->add_option("--input", o.inputPath, "input script");
-    shot->add_flag("--autopilot", o.autopilot, "play by itself up to the frame");
+    CLI::Option* shotAutopilot =
+        autopilotOption(*shot, "play by itself up to the frame (plain or human)");
     shot->add_option("--out", o.outPath, "the PNG file to write")->required();
 
     try {
@@ -87,6 +95,9 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     if (shot->parsed())
         o.mode = "shot";
     o.timed = o.mode != "play" || playSeconds->count() > 0;
+    o.autopilot = simAutopilot->count() > 0 || shotAutopilot->count() > 0;
+    if (o.autopilot && o.autopilotStyle.empty())
+        o.autopilotStyle = "plain";
     auto refuse = [&](const char* message) {
         std::fprintf(stderr, "%s\n", message);
         exitCode = 2;

@@ -29,6 +29,8 @@ struct HostOptions {
     // Where the remote settings are fetched from at start; none: the saved ones only.
     std::optional<std::string> remoteSettingsUrl;
     bool autopilot = false;
+    // How the autopilot plays: "plain" or "human" (a person's reaction, hand and aim).
+    std::string autopilotStyle;
     int screenWidth = 1280, screenHeight = 720;
     std::optional<float> dpi;
     std::optional<std::string> language, deviceModel, appVersion;

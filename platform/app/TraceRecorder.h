@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,13 +19,14 @@ namespace gs {
 
 class TraceRecorder {
 public:
-    // Opens the file; `ok()` tells whether it could.
+    // Opens the file; `ok()` tells whether it could. "-" and "/dev/stdout" write to the
+    // process's own standard output, where lines already written there stay.
     explicit TraceRecorder(const std::string& path);
     ~TraceRecorder();
     TraceRecorder(const TraceRecorder&) = delete;
     TraceRecorder& operator=(const TraceRecorder&) = delete;
 
-    bool ok() const { return out.good(); }
+    bool ok() const { return out->good(); }
     void write(std::string_view event, const nlohmann::json& fields);
     // The last line: the persisted settings as they stand at the end of the run. False, with
     // an error line, when any of the trace did not reach the file (a full disk, say).
@@ -32,7 +34,8 @@ public:
 
 private:
     std::string path;
-    std::ofstream out;
+    std::ofstream file;
+    std::ostream* out = &file;
     std::shared_ptr<spdlog::sinks::sink> logSink;
     bool writing = false;
     bool closed = false;

@@ -19,7 +19,7 @@ std::unique_ptr<AudioSystem> AudioSystem::open(Options options) {
     std::string error;
     if (auto sdl = SdlAudioBackend::open(error))
         return std::make_unique<AudioSystem>(std::move(sdl));
-    log::warn("No sound device ({}); the game runs silent", error);
+    log::info("sound is off: no sound device ({})", error);
     return std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>());
 }
 

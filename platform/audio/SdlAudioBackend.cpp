@@ -1,11 +1,15 @@
 #include "platform/audio/SdlAudioBackend.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/Log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -65,9 +69,23 @@ Mix_Chunk* SdlSamples::forPitch(float pitch, int frequency, Uint16 format, int c
     return pitched.emplace(key, std::move(copy)).first->second.chunk.get();
 }
 
+// The sound driver reports every device it probes and misses straight to the terminal; on a
+// machine without a sound card that is a screenful before the one line that says sound is off.
+void quietDriverReport(const char* file, int line, const char* function, int err, const char* fmt,
+                       ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    log::debug("sound driver: {}:{} ({}) {}{}", file, line, function, text,
+               err ? std::string(": ") + snd_strerror(err) : std::string());
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
+    snd_lib_error_set_handler(quietDriverReport);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

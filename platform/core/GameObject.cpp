@@ -104,12 +104,18 @@ void GameObject::removeComponent(Component& c) {
     }
     World& w = service<World>();
     c.removed = true;
+    if (!hadRemoved(c.typeName()))
+        removedTypes.emplace_back(c.typeName());
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         if (b->enabledState)
             w.disable(*b);
         b->stopOwnedTasks(StopReason::Destroyed);
     }
     w.removedComponents.emplace_back(&c);
+}
+
+bool GameObject::hadRemoved(std::string_view typeName) const {
+    return std::ranges::find(removedTypes, typeName) != removedTypes.end();
 }
 
 void GameObject::keepAcrossScenes() {

@@ -62,6 +62,9 @@ public:
     // Takes the component off at once (no more lifecycle calls, its owned work stops);
     // the object itself goes at the end of the frame.
     void removeComponent(Component& c);
+    // Whether a component of this type was taken off this live object: calls still addressed
+    // to it (pointer routing set up in data, say) meet a behaviour gone by design.
+    bool hadRemoved(std::string_view typeName) const;
 
     size_t componentCount() const { return componentList.size(); }
     Component& component(size_t i) const { return *componentList[i]; }
@@ -144,6 +147,7 @@ private:
     Scene* ownerScene = nullptr;  // set on scene roots only
     std::vector<std::unique_ptr<GameObject>> childList;
     std::vector<std::unique_ptr<Component>> componentList;
+    std::vector<std::string> removedTypes;
 };
 
 }  // namespace gs

@@ -103,6 +103,12 @@ bool ComponentRegistry::invoke(GameObject& target, std::string_view qualifiedNam
             (exact != registry().methods.end() && exact->second.accepts(c)))
             return invoke(c, qualifiedName.substr(dot + 1));
     }
+    // A behaviour taken off on purpose (a crashed aircraft's controls) still gets the calls
+    // wired to it in data; they have nowhere to go and nothing to report.
+    if (target.hadRemoved(typeName)) {
+        log::debug("method call dropped: '{}' left object '{}'", typeName, target.name());
+        return false;
+    }
     log::error("method call failed: object '{}' has no component '{}'", target.name(), typeName);
     return false;
 }

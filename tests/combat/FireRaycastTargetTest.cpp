@@ -1,3 +1,4 @@
+#include "combat/CameraShaker.h"
 #include "platform/core/Log.h"
 #include "platform/data/Templates.h"
 #include "platform/ui/Canvas.h"
@@ -5,6 +6,7 @@
 #include "platform/ui/RectTransform.h"
 #include "tests/combat/CombatFixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace gs {
@@ -174,6 +176,50 @@ TEST_F(FireRaycastTargetTest, TheExplosionStandsFreeAndTheSmokeRidesWithItsOwner
     owner.transform().setPosition({10, 0, 20});
     EXPECT_TRUE(nearlyEqual(smoke->transform().position(), {10, 1, 20}));
     EXPECT_TRUE(nearlyEqual(boom->transform().position(), {0, 0, 20}));
+}
+
+TEST_F(FireRaycastTargetTest, AHitThatDoesNotKillMakesTheMarkerJumpForAMoment) {
+    makeCamera({0, 0, 0});
+    FireRaycastTarget& t = fixture({0, 0, 140});
+    frames(1);
+    Image& marker = *t.zhunxin;
+    const float rest = marker.transform().localScale().x;
+    t.onAttacked(10);
+    frames(1);
+    EXPECT_NEAR(marker.transform().localScale().x, rest * FireRaycastTarget::hitFlashScale, 1e-3f);
+    runFor(FireRaycastTarget::hitFlashTime + 2 * kFrame);
+    EXPECT_NEAR(marker.transform().localScale().x, rest, 1e-3f);
+}
+
+TEST_F(FireRaycastTargetTest, ExplosionsShakeTheMountedCameraNearerHarderAndItSettlesBack) {
+    GameObject& mount = spawn("Mount", {0, 0, 0});
+    GameObject& eye = spawn("Eye", {0, 0, 0}, "Default", &mount);
+    eye.transform().setLocalPosition({0, 2.5f, -10});
+    auto* camera = eye.addComponent<Camera>();
+    camera->isMain = true;
+    frames(1);
+    const Vec3 rest = eye.transform().localPosition();
+    // Far enough away, a blast only nudges the view; close by it shakes it.
+    auto strongest = [&](Vec3 at) {
+        world().instantiate(Templates::load("Combat/Effects/Explosion"), at, Quat::identity());
+        float most = 0;
+        for (int i = 0; i < 60; ++i) {
+            frames(1);
+            most = std::max(most, distance(eye.transform().localPosition(), rest));
+        }
+        return most;
+    };
+    const float near = strongest({0, 0, 20});
+    EXPECT_NEAR(distance(eye.transform().localPosition(), rest), 0, 1e-5f) << "settled back";
+    const float far = strongest({0, 0, 600});
+    EXPECT_GT(near, 0.02f);
+    EXPECT_LT(far, near * 0.5f);
+    EXPECT_LE(near, CameraShaker::travel + 1e-4f);
+    // A camera taken off its mount (the death camera) is left alone.
+    eye.transform().setParent(nullptr, true);
+    const Vec3 free = eye.transform().position();
+    strongest({0, 0, 10});
+    EXPECT_TRUE(nearlyEqual(eye.transform().position(), free, 1e-5f));
 }
 
 TEST_F(FireRaycastTargetTest, ShortEffectsClearThemselvesAwayWhileTheSmokeBurnsOn) {

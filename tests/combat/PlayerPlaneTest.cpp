@@ -395,6 +395,7 @@ TEST_F(PlayerPlaneTest, ACrashDropsTheAircraftLeavesTheCameraWhereItWasAndEndsTh
         frames(1, 0.02);
     }
     ASSERT_EQ(aircraft.getComponent<PlayerPlane>(), nullptr) << "the behaviour is gone";
+    EXPECT_FALSE(world().findByPath("HUD/Sight")->getComponent<Image>()->enabled());
     EXPECT_TRUE(rb->useGravity);
     EXPECT_EQ(camera->gameObject().parentObject(), nullptr);
     EXPECT_TRUE(nearlyEqual(camera->transform().position(), cameraAt, 0.1f));
@@ -444,6 +445,44 @@ TEST_F(PlayerPlaneTest, ACrashBeforeTheDialogIsDueStillEndsInTheFailDialog) {
     runFor(2.05);
     ASSERT_TRUE(controller.current);
     EXPECT_EQ(controller.current->dialogType, DialogType::fail);
+}
+
+TEST_F(PlayerPlaneTest, ShotDownTheSightGoesAndTheDeathCameraKeepsLookingDownOnTheDive) {
+    loadCombatScene();
+    frames(2);
+    ASSERT_TRUE(sight().enabled());
+    plane->onAttacked(plane->HP);
+    frames(2);
+    EXPECT_FALSE(sight().enabled());
+    // The wreck pitches over more every step; once the camera has moved up, the view from
+    // above holds still instead of turning with the dive.
+    runFor(0.6);
+    const Quat settled = Camera::main()->transform().rotation();
+    const Quat wreckAt = plane->transform().rotation();
+    runFor(1.5);
+    ASSERT_NE(plane->gameObject().getComponent<PlayerPlane>(), nullptr) << "still falling";
+    EXPECT_GT(angleBetween(plane->transform().rotation(), wreckAt), 3) << "the wreck turned";
+    EXPECT_LT(angleBetween(Camera::main()->transform().rotation(), settled), 0.5f);
+    EXPECT_LT(Camera::main()->transform().forward().y, -0.5f) << "looking down";
+}
+
+TEST_F(PlayerPlaneTest, DragsAfterTheCrashAreDroppedWithoutErrorLines) {
+    loadCombatScene();
+    GameObject& wall = spawn("Wall", {0, 50, -6}, "Ground");
+    addBox(wall, {20, 20, 1}, false);
+    GameObject& aircraft = plane->gameObject();
+    for (int i = 0; i < 400 && aircraft.getComponent<PlayerPlane>(); ++i)
+        frames(1, 0.02);
+    ASSERT_EQ(aircraft.getComponent<PlayerPlane>(), nullptr) << "crashed";
+    log::Capture log;
+    // The finger keeps steering a wreck: the scene still routes it to the gone behaviour.
+    down();
+    for (int i = 1; i <= 20; ++i)
+        drag(kCentre + Vec2{8.0f * i, 0});
+    up();
+    for (const auto& line : log.lines())
+        EXPECT_LT(line.level, log::Level::Warn) << line.text;
+    EXPECT_FALSE(log.contains("method call failed"));
 }
 
 TEST_F(PlayerPlaneTest, WithoutADialogControllerTheFailDialogIsLoggedNotShown) {

@@ -47,7 +47,9 @@ TEST_F(AutopilotTest, ItHoldsTheFingerDownAndBringsTheSightOntoTheNearestLiveTar
             nearest = t;
     ASSERT_NE(nearest, nullptr);
 
-    play(1);
+    // The level opens with the sight among the targets: half a second brings it on, before
+    // the first bullets have flown far enough to kill.
+    play(0.5);
     EXPECT_EQ(autopilot.currentTarget(), nearest);
     EXPECT_TRUE(plane().inTouch);
     EXPECT_EQ(plane().lastTarget.get(), nearest) << "the sight ray rests on it";

@@ -3,6 +3,8 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Text.h"
+#include "services/LocalizationManager.h"
 #include "tests/levels/LevelFixture.h"
 
 #include <map>
@@ -202,6 +204,25 @@ TEST_F(LandLevelTest, OneShotTankInTheGroundLevelSetsOffTheDepotBesideIt) {
     EXPECT_EQ(deaths["FuelTank3"], 0);
     EXPECT_LT(land->allTarget.size(), standing - 2);
     EXPECT_FALSE(land->allTarget.empty());
+}
+
+TEST_F(LandLevelTest, TheHudShowsTheLevelAndTheTargetsLeftAsTheyFallInEitherLanguage) {
+    loadScene("GameLand");
+    frames(1);
+    auto text = [this](const char* path) {
+        return world().findByPath(path)->getComponent<Text>()->text();
+    };
+    auto* land = world().findFirst<LandController>();
+    EXPECT_EQ(text("HUD/LevelNumber"), "Level 1");
+    EXPECT_EQ(text("HUD/Left"), "Targets left: " + std::to_string(land->allTarget.size()));
+    destroyZones(target("FuelTank1"));
+    frames(1);
+    ASSERT_LT(land->allTarget.size(), 10u) << "the tank took its neighbours with it";
+    EXPECT_EQ(text("HUD/Left"), "Targets left: " + std::to_string(land->allTarget.size()));
+    LocalizationManager::Instance().setLanguage("Chinese");
+    frames(1);
+    EXPECT_EQ(text("HUD/LevelNumber"), "第1关");
+    EXPECT_EQ(text("HUD/Left"), "剩余目标：" + std::to_string(land->allTarget.size()));
 }
 
 TEST_F(LandLevelTest, TheRotateLevelTurnsItsTargetsAboutTheirPlatforms) {

@@ -88,12 +88,11 @@ TEST(LevelScenario, AirLevelOnAutopilotEndsInExactlyOneDialogThreeSecondsAfterIt
     // The gate was tapped: the scene loaded twice and reported two starts.
     auto scenes = timesOf(lines, "scene", [](const auto& l) { return l["name"] == "GameAir"; });
     EXPECT_EQ(within(scenes).size(), 2u);
-    // The level runs for two to three minutes.
-    const double end = wins.empty() ? fails[0] : wins[0];
-    if (!wins.empty()) {
-        EXPECT_GE(end, 120);
-        EXPECT_LE(end, 180);
-    }
+    // The fight builds up over about a minute, and the autopilot comes through it well
+    // inside a minute and a half.
+    ASSERT_EQ(wins.size(), 1u) << "the autopilot wins the air level";
+    EXPECT_GE(won[0], 40);
+    EXPECT_LE(won[0], 90);
 }
 
 TEST(LevelScenario, EveryLevelSceneLoadsByNameWithoutErrors) {
@@ -113,4 +112,23 @@ TEST(LevelScenario, EveryLevelSceneLoadsByNameWithoutErrors) {
         });
         EXPECT_TRUE(failures.empty()) << readFile(dir / "out.log");
     }
+}
+
+// A person's reaction, hand speed and wandering aim are enough for the air level; an unknown
+// style is refused before anything runs.
+TEST(LevelScenario, TheHumanStyleAutopilotWinsTheAirLevelAndAnUnknownStyleIsRefused) {
+    auto dir = tempDir("human");
+    auto trace = dir / "t.jsonl";
+    ASSERT_EQ(run("sim --scene GameAir --autopilot human --seed 3 --seconds 100 --data-dir " +
+                      (dir / "data").string() + " --trace " + trace.string(),
+                  dir / "out.log"),
+              0)
+        << readFile(dir / "out.log");
+    auto lines = readTrace(trace);
+    EXPECT_TRUE(logLines(lines, "level lost").empty());
+    auto won = logLines(lines, "level won");
+    ASSERT_EQ(won.size(), 1u);
+    EXPECT_LE(won[0], 90);
+    EXPECT_EQ(run("sim --scene GameAir --autopilot sideways --seconds 1", dir / "bad.log"), 2);
+    EXPECT_NE(readFile(dir / "bad.log").find("sideways"), std::string::npos);
 }

@@ -50,3 +50,37 @@ TEST(SimTrace, SceneOutsideTheBuildListIsRefused) {
     EXPECT_NE(readFile(dir / "out.log").find("scene load refused: 'NoSuchScene'"),
               std::string::npos);
 }
+
+TEST(SimTrace, WithoutADisplayTheNoticeAndTheTraceBothReachAFileTheOutputWasSentTo) {
+    auto dir = tempDir("nodisplay");
+    auto out = dir / "out.log";
+    // The shell opens (and empties) the file; the notice goes first, the trace after it.
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
+                      std::string(GUNSIGHT_BINARY) + " --seconds 2 --data-dir " +
+                      (dir / "data").string() + " >" + out.string() + " 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string text = readFile(out);
+    EXPECT_EQ(text.rfind("gunsight: no display", 0), 0u) << text.substr(0, 400);
+    EXPECT_NE(text.find("playing headless with the autopilot for 2 seconds"), std::string::npos);
+    EXPECT_NE(text.find("\"ev\":\"end\""), std::string::npos) << "the trace followed it";
+    EXPECT_EQ(text.find("ALSA"), std::string::npos) << "no sound driver noise";
+}
+
+TEST(SimTrace, ATraceNamedByTheStandardStreamsFileJoinsItInsteadOfEmptyingIt) {
+    auto dir = tempDir("streamtrace");
+    for (const char* name : {"/dev/stdout", "/dev/stderr", "/dev/fd/1"}) {
+        SCOPED_TRACE(name);
+        auto out = dir / "out.log";
+        std::string cmd = "{ echo 'written before the run'; " + std::string(GUNSIGHT_BINARY) +
+                          " sim --seconds 1 --data-dir " + (dir / "data").string() + " --trace " +
+                          name + "; } >" + out.string() + " 2>&1";
+        int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        std::string text = readFile(out);
+        EXPECT_EQ(text.rfind("written before the run\n", 0), 0u) << text.substr(0, 200);
+        EXPECT_NE(text.find("\"ev\":\"end\""), std::string::npos);
+    }
+}

@@ -203,8 +203,8 @@ TEST_F(LocalizationTest, ChangeLanguageStepsThroughTheListAndRefreshesLiveTextsA
     EXPECT_EQ(m.getLanguageName(), "中文");
     EXPECT_EQ(textOf(title), "胜利！");
     ASSERT_TRUE(image->sprite());
-    EXPECT_EQ(image->sprite()->size(), Vec2(48, 48));
-    EXPECT_EQ(badge.getComponent<RectTransform>()->sizeDelta, Vec2(48, 48));
+    EXPECT_EQ(image->sprite()->size(), Vec2(128, 128));
+    EXPECT_EQ(badge.getComponent<RectTransform>()->sizeDelta, Vec2(128, 128));
 
     m.changeLanguage();
     EXPECT_EQ(changes, 2);

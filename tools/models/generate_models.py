@@ -224,8 +224,9 @@ def fighter(body, accent, scale, nose_forward):
 
 
 def enemy_fighter():
-    """The plain enemy: a compact delta with one tall fin, red over grey."""
-    body, accent = (0.55, 0.56, 0.58), (0.78, 0.16, 0.12)
+    """The plain enemy: a compact delta with one tall fin, signal red with white tips, a colour
+    that stands out against sky and ground alike."""
+    body, accent = (0.88, 0.2, 0.13), (0.96, 0.96, 0.94)
     m = Model()
     loft(m, [(2.7, 0, 0, 0), (1.8, 0.25, 0.22, 0), (0.4, 0.42, 0.36, 0.03), (-1.8, 0.4, 0.32, 0),
              (-2.4, 0.3, 0.24, 0)], 8, lambda s, up: accent if s == 0 else body)
@@ -242,8 +243,9 @@ def enemy_fighter():
 
 
 def enemy_gunship():
-    """The gunner: a heavy twin-boom body with straight wings and two long cannons, olive."""
-    body, accent = (0.34, 0.4, 0.22), (0.9, 0.75, 0.15)
+    """The gunner: a heavy twin-boom body with straight wings and two long cannons, orange
+    with dark bands."""
+    body, accent = (0.97, 0.52, 0.1), (0.14, 0.13, 0.16)
     m = Model()
     loft(m, [(2.2, 0, 0, 0), (1.6, 0.5, 0.45, 0), (0.0, 0.62, 0.52, 0.05), (-1.2, 0.5, 0.42, 0),
              (-1.5, 0.3, 0.25, 0)], 8, lambda s, up: accent if s == 0 else body)
@@ -271,8 +273,8 @@ def enemy_gunship():
 
 def enemy_bomber():
     """The missile carrier: a long body, wide straight wings with two pods and missiles
-    under them, desert tan with blue bands."""
-    body, accent = (0.76, 0.66, 0.46), (0.18, 0.3, 0.62)
+    under them, warning yellow with black bands."""
+    body, accent = (0.98, 0.84, 0.16), (0.12, 0.12, 0.14)
     m = Model()
     loft(m, [(3.0, 0, 0, 0), (2.4, 0.35, 0.32, 0), (1.0, 0.55, 0.48, 0.05), (-2.0, 0.5, 0.44, 0.05),
              (-3.0, 0.25, 0.22, 0.1)], 8, lambda s, up: accent if s in (0, 2) and up else body)
@@ -399,11 +401,15 @@ class Noise:
 
 
 def terrain():
-    """2400 × 2400 units around the origin: a flat valley floor at height 0 where the levels
-    play, hills rising around it and mountains at the edge, coloured by height and slope."""
+    """2400 × 2400 units around the origin at full detail: a flat valley floor at height 0 where
+    the levels play, hills rising around it and mountains at the edge, coloured by height and
+    slope. Beyond them coarse mountain cells run out to 12 km, past the far plane and deep in
+    the fog, so no camera the game uses sees an edge to the world."""
     noise = Noise(1729)
     size, cells = 2400.0, 48
     step = size / cells
+    outer = [1600.0, 2200.0, 3000.0, 4200.0, 6000.0, 8500.0, 12000.0]
+    axis = [-x for x in reversed(outer)] + [-size / 2 + i * step for i in range(cells + 1)] + outer
 
     def height(x, z):
         r = math.hypot(x, z)
@@ -424,11 +430,10 @@ def terrain():
             return (0.5, 0.48, 0.44)
         return (0.92, 0.93, 0.95)
 
-    grid = [[(-size / 2 + i * step, height(-size / 2 + i * step, -size / 2 + j * step),
-              -size / 2 + j * step) for j in range(cells + 1)] for i in range(cells + 1)]
+    grid = [[(x, height(x, z), z) for z in axis] for x in axis]
     m = Model()
-    for i in range(cells):
-        for j in range(cells):
+    for i in range(len(axis) - 1):
+        for j in range(len(axis) - 1):
             a, b, c, d = grid[i][j], grid[i][j + 1], grid[i + 1][j + 1], grid[i + 1][j]
             for tri in ((a, b, c), (a, c, d)):
                 n = cross(sub(tri[1], tri[0]), sub(tri[2], tri[0]))
@@ -443,6 +448,8 @@ def terrain():
 
 # --- Output ----------------------------------------------------------------------------------
 
+ENEMY_SCALE = 1.3
+
 MATERIALS = {
     # Vertex colours carry the paint; the material stays white so they show as they are.
     "Materials/Painted": {"color": [1, 1, 1, 1], "flatShading": True},
@@ -453,14 +460,21 @@ MATERIALS = {
 }
 
 
+def enlarged(model):
+    """Enemy aircraft are drawn larger than life: at fighting range, on a phone, a true-sized
+    one is a speck. Their hit boxes were always a little larger than the models."""
+    return model.transformed(lambda p: (p[0] * ENEMY_SCALE, p[1] * ENEMY_SCALE,
+                                        p[2] * ENEMY_SCALE))
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
     models = {
         "Models/PlayerFighter": fighter((0.7, 0.73, 0.76), (0.2, 0.42, 0.75), 0.6, False),
-        "Models/EnemyFighter": enemy_fighter(),
-        "Models/EnemyGunship": enemy_gunship(),
-        "Models/EnemyBomber": enemy_bomber(),
+        "Models/EnemyFighter": enlarged(enemy_fighter()),
+        "Models/EnemyGunship": enlarged(enemy_gunship()),
+        "Models/EnemyBomber": enlarged(enemy_bomber()),
         "Models/Missile": missile_model(),
         "Models/Bullet": bullet_model(),
         "Models/Bunker": bunker(),

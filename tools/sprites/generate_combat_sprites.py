@@ -78,11 +78,16 @@ def vignette(colour, strength):
 
 
 def marker(u, v):
-    """Four corner brackets around the zone."""
+    """Four corner brackets around the zone, red with a thin dark rim so they read against
+    bright sky and dark ground alike. Drawn large: the marker grows as its zone comes near,
+    up to about three times its base size, and a picture drawn small would blur."""
     x, y = abs(u - 0.5), abs(v - 0.5)
     frame = 0.40 < max(x, y) < 0.47
     corner = x > 0.22 and y > 0.22
-    return (1.0, 0.25, 0.2, 1.0 if frame and corner else 0.0)
+    if frame and corner:
+        return (1.0, 0.25, 0.2, 1.0)
+    rim = 0.385 < max(x, y) < 0.485 and x > 0.205 and y > 0.205
+    return (0.15, 0.02, 0.02, 0.55 if rim else 0.0)
 
 
 def arrow(u, v):
@@ -105,7 +110,7 @@ def main():
     png(out / "sightAttack.png", 64, 64, sight((1.0, 0.2, 0.15), True))
     png(out / "hitEffect.png", 64, 64, vignette((0.9, 0.05, 0.05), 0.8))
     png(out / "missileHit.png", 64, 64, vignette((1.0, 0.55, 0.1), 1.0))
-    png(out / "zhunxin.png", 48, 48, marker)
+    png(out / "zhunxin.png", 128, 128, marker)
     png(out / "arrow.png", 32, 32, arrow)
     png(out / "bullet.png", 8, 8, bullet)
 

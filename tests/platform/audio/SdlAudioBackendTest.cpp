@@ -46,13 +46,24 @@ TEST_F(SdlAudioTest, MixerPlaysPausesAndStopsWhatTheSourcesAsk) {
     EXPECT_FALSE(sdl->channelPlaying(0));
 }
 
-TEST(AudioSystemOpenTest, WithoutASoundDeviceTheNullBackendIsUsedWithOneLine) {
-    test::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-    log::Capture capture;
-    auto system = AudioSystem::open({});
-    EXPECT_EQ(system->backend().name(), "null");
-    EXPECT_EQ(capture.count("No sound device"), 1u);
-    EXPECT_EQ(capture.lines().size(), 1u);
+TEST(AudioSystemOpenTest, WithoutASoundDeviceTheNullBackendIsUsedWithOneInfoLine) {
+    // An unknown driver fails in SDL itself; the sound driver's own probe fails on a machine
+    // without a sound card and reports each device it missed, which must stay off the terminal.
+    for (const char* driver : {"no-such-driver", "alsa"}) {
+        SCOPED_TRACE(driver);
+        test::ScopedEnv env("SDL_AUDIODRIVER", driver);
+        log::Capture capture;
+        auto system = AudioSystem::open({});
+        if (system->backend().name() != "null")
+            continue;  // this machine has a sound card
+        std::vector<log::Capture::Line> shown;
+        for (const auto& line : capture.lines())
+            if (line.level != log::Level::Debug)
+                shown.push_back(line);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text.rfind("sound is off: no sound device", 0), 0u) << shown[0].text;
+        EXPECT_EQ(shown[0].level, log::Level::Info);
+    }
 }
 
 TEST(AudioSystemOpenTest, HeadlessRunsUseTheNullBackendSilently) {

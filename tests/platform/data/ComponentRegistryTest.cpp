@@ -49,7 +49,7 @@ TEST_F(ComponentRegistryTest, DataCallsMethodsByName) {
     EXPECT_EQ(shooter->fired, 2);
 }
 
-TEST_F(ComponentRegistryTest, RemovedComponentsAreNotCalled) {
+TEST_F(ComponentRegistryTest, RemovedComponentsAreNotCalledAndTheCallIsDroppedQuietly) {
     Engine engine;
     GameObject* plane = GameObject::create("Plane");
     auto* shooter = plane->addComponent<Shooter>();
@@ -57,7 +57,11 @@ TEST_F(ComponentRegistryTest, RemovedComponentsAreNotCalled) {
     log::Capture capture;
     EXPECT_FALSE(ComponentRegistry::invoke(*plane, "Shooter.fire"));
     EXPECT_EQ(shooter->fired, 0);
-    EXPECT_EQ(capture.count("method call failed: object 'Plane' has no component 'Shooter'"), 1u);
+    // Taken off on purpose, so not worth an error line; the object never had a Marker.
+    EXPECT_EQ(capture.count("method call dropped: 'Shooter' left object 'Plane'"), 1u);
+    EXPECT_FALSE(capture.contains("method call failed"));
+    EXPECT_FALSE(ComponentRegistry::invoke(*plane, "Marker.fire"));
+    EXPECT_EQ(capture.count("method call failed: object 'Plane' has no component 'Marker'"), 1u);
 }
 
 }  // namespace
