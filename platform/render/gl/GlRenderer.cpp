@@ -1,5 +1,6 @@
 #include "platform/render/gl/GlRenderer.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/gl/FrameBuilder.h"
 #include "platform/render/gl/GlMeshCache.h"
@@ -17,6 +18,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 
@@ -46,8 +48,8 @@ public:
 };
 
 struct LitUniforms {
-    GLint model, viewProjection, normalMatrix, texture, color, flat, lightDirection, lightColor,
-        ambient, cameraPosition, fogColor, fogRange;
+    GLint viewProjection, texture, color, flat, lightDirection, lightColor, ambient, cameraPosition,
+        fogColor, fogRange;
 };
 struct UnlitUniforms {
     GLint viewProjection, texture, fog, cameraPosition, fogColor, fogRange;
@@ -55,6 +57,20 @@ struct UnlitUniforms {
 struct SkyUniforms {
     GLint inverseViewProjection, cameraPosition, zenith, horizon, nadir, lightDirection, lightColor;
 };
+
+RenderPass passOf(const DrawCommand& c) {
+    switch (c.kind) {
+        case DrawCommand::Kind::Mesh:
+            return c.transparent ? RenderPass::Blended : RenderPass::Opaque;
+        case DrawCommand::Kind::Sky:
+            return RenderPass::Sky;
+        case DrawCommand::Kind::Stream:
+            break;
+    }
+    return c.state.space == StreamSpace::Screen ? RenderPass::Ui : RenderPass::Blended;
+}
+
+using SteadyClock = std::chrono::steady_clock;
 
 GLenum compareOf(StencilState::Compare c) {
     switch (c) {
@@ -81,7 +97,19 @@ struct GlRenderer::Impl {
     GlTextureCache textures;
     GLuint white = 0, softDisc = 0, glyphTexture = 0;
     GLuint streamArray = 0, streamVertices = 0, streamIndices = 0, emptyArray = 0;
-    size_t streamVertexCapacity = 0, streamIndexCapacity = 0;
+    GLuint instanceBuffer = 0;
+    size_t streamVertexCapacity = 0, streamIndexCapacity = 0, instanceCapacity = 0;
+    // The smaller target the scene is drawn into below full render scale.
+    GLuint sceneTarget = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneWidth = 0, sceneHeight = 0;
+    RenderScaleController scaler;
+    bool profiling = false;
+    bool countSamples = false;
+    GLuint sampleQuery = 0;
+    FrameProfile profile;
+    RenderPass profiledPass = RenderPass::Clear;
+    bool passOpen = false;
+    SteadyClock::time_point passStart;
     int64_t frame = 0;
     bool textsStale = true;
     FrameStats stats;
@@ -90,15 +118,19 @@ struct GlRenderer::Impl {
 
     Impl(RenderSettings s)
         : settings(std::move(s)),
-          atlas(GlyphAtlas::resolveFontFile(settings.font), settings.fontFace) {}
+          atlas(GlyphAtlas::resolveFontFile(settings.font), settings.fontFace),
+          scaler(settings.scaleMode()) {}
 
     ~Impl() {
         GLuint textureIds[] = {white, softDisc, glyphTexture};
         glDeleteTextures(3, textureIds);
-        GLuint buffers[] = {streamVertices, streamIndices};
-        glDeleteBuffers(2, buffers);
+        GLuint buffers[] = {streamVertices, streamIndices, instanceBuffer};
+        glDeleteBuffers(3, buffers);
         GLuint arrays[] = {streamArray, emptyArray};
         glDeleteVertexArrays(2, arrays);
+        releaseSceneTarget();
+        if (sampleQuery)
+            glDeleteQueries(1, &sampleQuery);
     }
 
     bool build() {
@@ -107,8 +139,7 @@ struct GlRenderer::Impl {
         sky = GlProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
         if (!lit || !unlit || !sky)
             return false;
-        litAt = {lit->uniform("uModel"),          lit->uniform("uViewProjection"),
-                 lit->uniform("uNormalMatrix"),   lit->uniform("uTexture"),
+        litAt = {lit->uniform("uViewProjection"), lit->uniform("uTexture"),
                  lit->uniform("uColor"),          lit->uniform("uFlat"),
                  lit->uniform("uLightDirection"), lit->uniform("uLightColor"),
                  lit->uniform("uAmbient"),        lit->uniform("uCameraPosition"),
@@ -151,6 +182,7 @@ struct GlRenderer::Impl {
 
         glGenVertexArrays(1, &emptyArray);
         glGenVertexArrays(1, &streamArray);
+        glGenBuffers(1, &instanceBuffer);
         glGenBuffers(1, &streamVertices);
         glGenBuffers(1, &streamIndices);
         glBindVertexArray(streamArray);
@@ -167,7 +199,77 @@ struct GlRenderer::Impl {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(StreamVertex, uv)));
         glBindVertexArray(0);
+        // Counting fragments is a desktop query; ES has only "any sample passed".
+        countSamples = epoxy_is_desktop_gl();
         return true;
+    }
+
+    // --- The scene target ----------------------------------------------------------------
+
+    void releaseSceneTarget() {
+        if (sceneTarget)
+            glDeleteFramebuffers(1, &sceneTarget);
+        GLuint buffers[] = {sceneColor, sceneDepth};
+        glDeleteRenderbuffers(2, buffers);
+        sceneTarget = sceneColor = sceneDepth = 0;
+        sceneWidth = sceneHeight = 0;
+    }
+
+    bool ensureSceneTarget(int w, int h) {
+        if (sceneTarget && w == sceneWidth && h == sceneHeight)
+            return true;
+        releaseSceneTarget();
+        glGenFramebuffers(1, &sceneTarget);
+        glGenRenderbuffers(1, &sceneColor);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  sceneDepth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!complete) {
+            log::error("render scale: the {}x{} scene target is not usable; drawing at full size",
+                       w, h);
+            releaseSceneTarget();
+            return false;
+        }
+        sceneWidth = w;
+        sceneHeight = h;
+        return true;
+    }
+
+    // --- Profiling -----------------------------------------------------------------------
+
+    void beginPass(RenderPass p) {
+        if (!profiling || (passOpen && p == profiledPass))
+            return;
+        endPass();
+        glFinish();
+        profiledPass = p;
+        passOpen = true;
+        if (countSamples)
+            glBeginQuery(GL_SAMPLES_PASSED, sampleQuery);
+        passStart = SteadyClock::now();
+    }
+
+    void endPass() {
+        if (!profiling || !passOpen)
+            return;
+        glFinish();
+        PassFigures& f = profile[profiledPass];
+        f.ms += std::chrono::duration<double, std::milli>(SteadyClock::now() - passStart).count();
+        if (countSamples) {
+            glEndQuery(GL_SAMPLES_PASSED);
+            GLuint samples = 0;
+            glGetQueryObjectuiv(sampleQuery, GL_QUERY_RESULT, &samples);
+            f.samples = std::max(f.samples, 0.0) + samples;
+        }
+        passOpen = false;
     }
 
     // Particles without a texture of their own show as soft round puffs.
@@ -214,35 +316,63 @@ struct GlRenderer::Impl {
             atlas.pixels().data() + static_cast<size_t>(rows->first) * GlyphAtlas::kSize);
     }
 
-    void uploadStream(const Frame& f) {
-        const auto& vertices = f.vertices;
-        const auto& indices = f.indices;
-        glBindVertexArray(streamArray);
-        glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
-        const size_t vbytes = vertices.size() * sizeof(StreamVertex);
-        if (vbytes > streamVertexCapacity) {
-            streamVertexCapacity = std::max(vbytes, streamVertexCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamVertexCapacity), nullptr,
-                         GL_STREAM_DRAW);
+    // Grows `buffer` (bound to `target`) to hold `bytes` and writes them at its start.
+    static void upload(GLenum target, size_t& capacity, size_t bytes, const void* data) {
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
         }
-        if (vbytes > 0)
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices.data());
-        const size_t ibytes = indices.size() * sizeof(uint32_t);
-        if (ibytes > streamIndexCapacity) {
-            streamIndexCapacity = std::max(ibytes, streamIndexCapacity * 2);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamIndexCapacity),
-                         nullptr, GL_STREAM_DRAW);
-        }
-        if (ibytes > 0)
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes),
-                            indices.data());
-        glBindVertexArray(0);
+        if (bytes > 0)
+            glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
     }
 
-    void setFog(GLint color, GLint range) {
+    void uploadFrame(const Frame& f) {
+        glBindVertexArray(streamArray);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
+        upload(GL_ARRAY_BUFFER, streamVertexCapacity, f.vertices.size() * sizeof(StreamVertex),
+               f.vertices.data());
+        upload(GL_ELEMENT_ARRAY_BUFFER, streamIndexCapacity, f.indices.size() * sizeof(uint32_t),
+               f.indices.data());
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        upload(GL_ARRAY_BUFFER, instanceCapacity, f.instances.size() * sizeof(MeshInstance),
+               f.instances.data());
+    }
+
+    // What stays the same through the frame goes to each program once.
+    void setFrameUniforms(const FrameView& v) {
         const Color h = settings.skyHorizon;
-        glUniform3f(color, h.r, h.g, h.b);
-        glUniform2f(range, settings.fogStart, settings.fogEnd);
+        lit->use();
+        glUniformMatrix4fv(litAt.viewProjection, 1, GL_FALSE, v.viewProjection.m);
+        glUniform1i(litAt.texture, 0);
+        glUniform3f(litAt.lightDirection, v.lightDirection.x, v.lightDirection.y,
+                    v.lightDirection.z);
+        glUniform3f(litAt.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
+        glUniform3f(litAt.ambient, v.ambient.r, v.ambient.g, v.ambient.b);
+        glUniform3f(litAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                    v.cameraPosition.z);
+        glUniform3f(litAt.fogColor, h.r, h.g, h.b);
+        glUniform2f(litAt.fogRange, settings.fogStart, settings.fogEnd);
+
+        unlit->use();
+        glUniform1i(unlitAt.texture, 0);
+        glUniform3f(unlitAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                    v.cameraPosition.z);
+        glUniform3f(unlitAt.fogColor, h.r, h.g, h.b);
+        glUniform2f(unlitAt.fogRange, settings.fogStart, settings.fogEnd);
+
+        sky->use();
+        const Mat4 inv = v.viewProjection.inverse();
+        glUniformMatrix4fv(skyAt.inverseViewProjection, 1, GL_FALSE, inv.m);
+        glUniform3f(skyAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                    v.cameraPosition.z);
+        const Color z = settings.skyZenith, n = settings.skyNadir;
+        glUniform3f(skyAt.zenith, z.r, z.g, z.b);
+        glUniform3f(skyAt.horizon, h.r, h.g, h.b);
+        glUniform3f(skyAt.nadir, n.r, n.g, n.b);
+        glUniform3f(skyAt.lightDirection, v.lightDirection.x, v.lightDirection.y,
+                    v.lightDirection.z);
+        glUniform3f(skyAt.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
     }
 
     void applyStencil(const StencilState& s) {
@@ -260,22 +390,35 @@ struct GlRenderer::Impl {
         glColorMask(w, w, w, w);
     }
 
-    void drawMesh(const FrameView& v, const DrawCommand& c) {
+    // Points the mesh's per-instance attributes at its run of the frame's instances.
+    void bindInstances(uint32_t first) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const GLsizei stride = sizeof(MeshInstance);
+        const uintptr_t base = static_cast<uintptr_t>(first) * stride;
+        for (GLuint col = 0; col < 4; ++col) {
+            const GLuint at = shaders::kInstanceModelLocation + col;
+            glEnableVertexAttribArray(at);
+            glVertexAttribPointer(at, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offsetof(MeshInstance, model) +
+                                                          col * 4 * sizeof(float)));
+            glVertexAttribDivisor(at, 1);
+        }
+        for (GLuint col = 0; col < 3; ++col) {
+            const GLuint at = shaders::kInstanceNormalLocation + col;
+            glEnableVertexAttribArray(at);
+            glVertexAttribPointer(
+                at, 3, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(base + offsetof(MeshInstance, normalMatrix) +
+                                        col * 3 * sizeof(float)));
+            glVertexAttribDivisor(at, 1);
+        }
+    }
+
+    void drawMesh(const DrawCommand& c) {
         const GlMesh& mesh = meshes.get(*c.mesh, frame);
         lit->use();
-        glUniformMatrix4fv(litAt.model, 1, GL_FALSE, c.model.m);
-        glUniformMatrix4fv(litAt.viewProjection, 1, GL_FALSE, v.viewProjection.m);
-        glUniformMatrix3fv(litAt.normalMatrix, 1, GL_FALSE, c.normalMatrix);
-        glUniform1i(litAt.texture, 0);
         glUniform4f(litAt.color, c.color.r, c.color.g, c.color.b, c.color.a);
         glUniform1f(litAt.flat, c.flat ? 1.0f : 0.0f);
-        glUniform3f(litAt.lightDirection, v.lightDirection.x, v.lightDirection.y,
-                    v.lightDirection.z);
-        glUniform3f(litAt.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
-        glUniform3f(litAt.ambient, v.ambient.r, v.ambient.g, v.ambient.b);
-        glUniform3f(litAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
-                    v.cameraPosition.z);
-        setFog(litAt.fogColor, litAt.fogRange);
         applyStencil({});
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -294,24 +437,14 @@ struct GlRenderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textureOf(c.meshTexture));
         glBindVertexArray(mesh.vertexArray);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        stats.triangles += mesh.indexCount / 3;
+        bindInstances(c.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(c.instanceCount));
+        count(mesh.indexCount / 3 * static_cast<int>(c.instanceCount));
     }
 
-    void drawSky(const FrameView& v) {
+    void drawSky() {
         sky->use();
-        const Mat4 inv = v.viewProjection.inverse();
-        glUniformMatrix4fv(skyAt.inverseViewProjection, 1, GL_FALSE, inv.m);
-        glUniform3f(skyAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
-                    v.cameraPosition.z);
-        const Color z = settings.skyZenith, h = settings.skyHorizon, n = settings.skyNadir;
-        glUniform3f(skyAt.zenith, z.r, z.g, z.b);
-        glUniform3f(skyAt.horizon, h.r, h.g, h.b);
-        glUniform3f(skyAt.nadir, n.r, n.g, n.b);
-        glUniform3f(skyAt.lightDirection, v.lightDirection.x, v.lightDirection.y,
-                    v.lightDirection.z);
-        glUniform3f(skyAt.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
         applyStencil({});
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -321,8 +454,7 @@ struct GlRenderer::Impl {
         glDepthMask(GL_FALSE);
         glBindVertexArray(emptyArray);
         glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.drawCalls;
-        stats.triangles += 1;
+        count(1);
     }
 
     void drawStream(const FrameView& v, const DrawCommand& c) {
@@ -330,11 +462,7 @@ struct GlRenderer::Impl {
         const Mat4& vp =
             c.state.space == StreamSpace::World ? v.viewProjection : v.screenProjection;
         glUniformMatrix4fv(unlitAt.viewProjection, 1, GL_FALSE, vp.m);
-        glUniform1i(unlitAt.texture, 0);
         glUniform1f(unlitAt.fog, c.state.fog ? 1.0f : 0.0f);
-        glUniform3f(unlitAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
-                    v.cameraPosition.z);
-        setFog(unlitAt.fogColor, unlitAt.fogRange);
         applyStencil(c.state.stencil);
         if (c.state.depthTest) {
             glEnable(GL_DEPTH_TEST);
@@ -351,13 +479,56 @@ struct GlRenderer::Impl {
         glBindVertexArray(streamArray);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first) * 4));
+        count(static_cast<int>(c.count / 3));
+    }
+
+    void count(int triangles) {
         ++stats.drawCalls;
-        stats.triangles += static_cast<int>(c.count / 3);
+        stats.triangles += triangles;
+        if (profiling)
+            ++profile[profiledPass].drawCalls;
+    }
+
+    void draw(const Frame& f, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const DrawCommand& c = f.commands[i];
+            beginPass(passOf(c));
+            switch (c.kind) {
+                case DrawCommand::Kind::Mesh:
+                    drawMesh(c);
+                    break;
+                case DrawCommand::Kind::Sky:
+                    drawSky();
+                    break;
+                case DrawCommand::Kind::Stream:
+                    drawStream(f.view, c);
+                    break;
+            }
+        }
+    }
+
+    // Clears what the frame is about to draw on. Where a camera looks, the opaque meshes and
+    // the sky between them cover every pixel, so the colour is left as it is.
+    void clear(bool color, const Color& bg) {
+        beginPass(RenderPass::Clear);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0xFF);
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glClearDepthf(1);
+        glClearStencil(0);
+        glClear((color ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 
     void render(const World& world, int width, int height) {
         ++frame;
         stats = {};
+        if (profiling) {
+            profile = {};
+            profile.width = width;
+            profile.height = height;
+        }
         // Texts built before the atlas was installed, or against an atlas that filled up and
         // starts afresh now, hold texture coordinates that no longer hold.
         const bool rebuildTexts = textsStale || atlas.overflowed();
@@ -371,33 +542,52 @@ struct GlRenderer::Impl {
         const Frame& f = builder.build(world, width, height, Time::time());
         const bool hasCamera = f.view.hasCamera;
         uploadGlyphs();
-        uploadStream(f);
+        uploadFrame(f);
+        setFrameUniforms(f.view);
 
-        glViewport(0, 0, width, height);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilMask(0xFF);
-        const Color bg = hasCamera ? settings.skyHorizon : settings.background;
-        glClearColor(bg.r, bg.g, bg.b, 1);
-        glClearDepthf(1);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        GLint bound = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        const GLuint target = static_cast<GLuint>(bound);
+        // The UI drawn after everything of the scene is drawn at full size, over the scaled
+        // scene; UI that sorts among the scene's renderers is part of the scene.
+        size_t split = f.commands.size();
+        while (split > 0 && passOf(f.commands[split - 1]) == RenderPass::Ui)
+            --split;
+        const float scale = scaler.scale();
+        const int sw = std::max(1, static_cast<int>(std::lround(width * scale)));
+        const int sh = std::max(1, static_cast<int>(std::lround(height * scale)));
+        const bool scaled = hasCamera && (sw < width || sh < height) && ensureSceneTarget(sw, sh);
+        stats.renderScale = scaled ? scale : 1;
+        if (profiling) {
+            profile.sceneWidth = scaled ? sw : width;
+            profile.sceneHeight = scaled ? sh : height;
+        }
 
         const DriverAllocations driverAllocations;
-        for (const DrawCommand& c : f.commands) {
-            switch (c.kind) {
-                case DrawCommand::Kind::Mesh:
-                    drawMesh(f.view, c);
-                    break;
-                case DrawCommand::Kind::Sky:
-                    drawSky(f.view);
-                    break;
-                case DrawCommand::Kind::Stream:
-                    drawStream(f.view, c);
-                    break;
+        if (scaled) {
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+            glViewport(0, 0, sw, sh);
+            clear(false, settings.skyHorizon);
+            draw(f, 0, split);
+            beginPass(RenderPass::Upscale);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            glViewport(0, 0, width, height);
+            if (split < f.commands.size()) {
+                // The UI's masks need a clean stencil at full size.
+                beginPass(RenderPass::Clear);
+                glStencilMask(0xFF);
+                glClear(GL_STENCIL_BUFFER_BIT);
             }
+            draw(f, split, f.commands.size());
+        } else {
+            glViewport(0, 0, width, height);
+            clear(!hasCamera, hasCamera ? settings.skyHorizon : settings.background);
+            draw(f, 0, f.commands.size());
         }
+        endPass();
         glBindVertexArray(0);
         applyStencil({});
         glDepthMask(GL_TRUE);
@@ -439,6 +629,46 @@ std::vector<uint8_t> GlRenderer::readPixels(int width, int height) {
 
 FrameStats GlRenderer::lastFrameStats() const {
     return impl->stats;
+}
+
+void GlRenderer::setRenderScale(const RenderScaleMode& mode) {
+    impl->scaler.setMode(mode);
+}
+
+const RenderScaleMode& GlRenderer::renderScaleMode() const {
+    return impl->scaler.mode();
+}
+
+void GlRenderer::frameDone(double seconds) {
+    impl->scaler.frameDone(seconds);
+}
+
+void GlRenderer::setProfiling(bool on) {
+    if (on && !impl->sampleQuery && impl->countSamples)
+        glGenQueries(1, &impl->sampleQuery);
+    impl->profiling = on;
+}
+
+const FrameProfile& GlRenderer::lastProfile() const {
+    return impl->profile;
+}
+
+const char* GlRenderer::passName(RenderPass p) {
+    switch (p) {
+        case RenderPass::Clear:
+            return "clear";
+        case RenderPass::Opaque:
+            return "opaque";
+        case RenderPass::Sky:
+            return "sky";
+        case RenderPass::Blended:
+            return "blended";
+        case RenderPass::Ui:
+            return "ui";
+        case RenderPass::Upscale:
+            return "upscale";
+    }
+    return "?";
 }
 
 void GlRenderer::finish() {
