@@ -302,6 +302,11 @@ void FrameBuilder::addGraphic(Graphic& g, const StencilState& stencil) {
     const UiMesh& mesh = g.mesh();
     if (mesh.indices.empty())
         return;
+    // Nothing to see and nothing written to the stencil: a faded-out overlay costs nothing.
+    if (stencil.op != StencilState::Op::Replace &&
+        std::all_of(mesh.vertices.begin(), mesh.vertices.end(),
+                    [](const UiVertex& v) { return v.color.a == 0; }))
+        return;
     const Mat4 toScreen = rt->localToScreen();
     const uint32_t base = static_cast<uint32_t>(out.vertices.size());
     for (const UiVertex& v : mesh.vertices) {

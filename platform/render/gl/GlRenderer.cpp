@@ -48,14 +48,15 @@ public:
 };
 
 struct LitUniforms {
-    GLint viewProjection, texture, color, flat, lightDirection, lightColor, ambient, cameraPosition,
-        fogColor, fogRange;
+    GLint viewProjection, texture, textured, color, flat, lightDirection, lightColor, ambient,
+        cameraPosition, fogColor, fogRange;
 };
 struct UnlitUniforms {
-    GLint viewProjection, texture, fog, cameraPosition, fogColor, fogRange;
+    GLint viewProjection, texture, textured, fog, cameraPosition, fogColor, fogRange;
 };
 struct SkyUniforms {
-    GLint inverseViewProjection, cameraPosition, zenith, horizon, nadir, lightDirection, lightColor;
+    GLint inverseViewProjection, cameraPosition, zenith, horizon, nadir, lightDirection, lightColor,
+        disc;
 };
 
 RenderPass passOf(const DrawCommand& c) {
@@ -86,6 +87,45 @@ GLenum compareOf(StencilState::Compare c) {
 
 }  // namespace
 
+// An offscreen colour and depth-stencil target.
+struct Target {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+
+    void release() {
+        if (framebuffer)
+            glDeleteFramebuffers(1, &framebuffer);
+        GLuint buffers[] = {color, depth};
+        glDeleteRenderbuffers(2, buffers);
+        *this = {};
+    }
+
+    bool ensure(int w, int h) {
+        if (framebuffer && w == width && h == height)
+            return true;
+        release();
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log::error("renderer: a {}x{} offscreen target is not usable", w, h);
+            release();
+            return false;
+        }
+        width = w;
+        height = h;
+        return true;
+    }
+};
+
 struct GlRenderer::Impl {
     RenderSettings settings;
     GlyphAtlas atlas;
@@ -99,13 +139,16 @@ struct GlRenderer::Impl {
     GLuint streamArray = 0, streamVertices = 0, streamIndices = 0, emptyArray = 0;
     GLuint instanceBuffer = 0;
     size_t streamVertexCapacity = 0, streamIndexCapacity = 0, instanceCapacity = 0;
-    // The smaller target the scene is drawn into below full render scale.
-    GLuint sceneTarget = 0, sceneColor = 0, sceneDepth = 0;
-    int sceneWidth = 0, sceneHeight = 0;
+    // The smaller target the scene is drawn into below full render scale, and the one
+    // profiling counts fragments in.
+    Target scene, counts;
     RenderScaleController scaler;
     bool profiling = false;
-    bool countSamples = false;
-    GLuint sampleQuery = 0;
+    // Drawing the frame again through the counting shaders.
+    bool counting = false;
+    std::unique_ptr<GlProgram> countLit, countUnlit, countSky;
+    GLint countLitViewProjection = -1, countUnlitViewProjection = -1;
+    std::vector<uint8_t> countPixels;
     FrameProfile profile;
     RenderPass profiledPass = RenderPass::Clear;
     bool passOpen = false;
@@ -128,9 +171,8 @@ struct GlRenderer::Impl {
         glDeleteBuffers(3, buffers);
         GLuint arrays[] = {streamArray, emptyArray};
         glDeleteVertexArrays(2, arrays);
-        releaseSceneTarget();
-        if (sampleQuery)
-            glDeleteQueries(1, &sampleQuery);
+        scene.release();
+        counts.release();
     }
 
     bool build() {
@@ -140,15 +182,14 @@ struct GlRenderer::Impl {
         if (!lit || !unlit || !sky)
             return false;
         litAt = {lit->uniform("uViewProjection"), lit->uniform("uTexture"),
-                 lit->uniform("uColor"),          lit->uniform("uFlat"),
-                 lit->uniform("uLightDirection"), lit->uniform("uLightColor"),
-                 lit->uniform("uAmbient"),        lit->uniform("uCameraPosition"),
-                 lit->uniform("uFogColor"),       lit->uniform("uFogRange")};
-        unlitAt = {unlit->uniform("uViewProjection"),
-                   unlit->uniform("uTexture"),
-                   unlit->uniform("uFog"),
-                   unlit->uniform("uCameraPosition"),
-                   unlit->uniform("uFogColor"),
+                 lit->uniform("uTextured"),       lit->uniform("uColor"),
+                 lit->uniform("uFlat"),           lit->uniform("uLightDirection"),
+                 lit->uniform("uLightColor"),     lit->uniform("uAmbient"),
+                 lit->uniform("uCameraPosition"), lit->uniform("uFogColor"),
+                 lit->uniform("uFogRange")};
+        unlitAt = {unlit->uniform("uViewProjection"), unlit->uniform("uTexture"),
+                   unlit->uniform("uTextured"),       unlit->uniform("uFog"),
+                   unlit->uniform("uCameraPosition"), unlit->uniform("uFogColor"),
                    unlit->uniform("uFogRange")};
         skyAt = {sky->uniform("uInverseViewProjection"),
                  sky->uniform("uCameraPosition"),
@@ -156,7 +197,8 @@ struct GlRenderer::Impl {
                  sky->uniform("uHorizon"),
                  sky->uniform("uNadir"),
                  sky->uniform("uLightDirection"),
-                 sky->uniform("uLightColor")};
+                 sky->uniform("uLightColor"),
+                 sky->uniform("uDisc")};
 
         const uint8_t whitePixel[4] = {255, 255, 255, 255};
         white = uploadTexture(1, 1, whitePixel);
@@ -199,77 +241,84 @@ struct GlRenderer::Impl {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(StreamVertex, uv)));
         glBindVertexArray(0);
-        // Counting fragments is a desktop query; ES has only "any sample passed".
-        countSamples = epoxy_is_desktop_gl();
         return true;
     }
 
-    // --- The scene target ----------------------------------------------------------------
-
-    void releaseSceneTarget() {
-        if (sceneTarget)
-            glDeleteFramebuffers(1, &sceneTarget);
-        GLuint buffers[] = {sceneColor, sceneDepth};
-        glDeleteRenderbuffers(2, buffers);
-        sceneTarget = sceneColor = sceneDepth = 0;
-        sceneWidth = sceneHeight = 0;
-    }
-
-    bool ensureSceneTarget(int w, int h) {
-        if (sceneTarget && w == sceneWidth && h == sceneHeight)
+    bool buildCounting() {
+        if (countLit)
             return true;
-        releaseSceneTarget();
-        glGenFramebuffers(1, &sceneTarget);
-        glGenRenderbuffers(1, &sceneColor);
-        glGenRenderbuffers(1, &sceneDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  sceneColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  sceneDepth);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (!complete) {
-            log::error("render scale: the {}x{} scene target is not usable; drawing at full size",
-                       w, h);
-            releaseSceneTarget();
+        countLit = GlProgram::build("count lit", shaders::kLitVertex, shaders::kCountFragment);
+        countUnlit =
+            GlProgram::build("count unlit", shaders::kUnlitVertex, shaders::kCountFragment);
+        countSky = GlProgram::build("count sky", shaders::kSkyVertex, shaders::kCountFragment);
+        if (!countLit || !countUnlit || !countSky) {
+            countLit.reset();
             return false;
         }
-        sceneWidth = w;
-        sceneHeight = h;
+        countLitViewProjection = countLit->uniform("uViewProjection");
+        countUnlitViewProjection = countUnlit->uniform("uViewProjection");
         return true;
     }
 
     // --- Profiling -----------------------------------------------------------------------
 
     void beginPass(RenderPass p) {
-        if (!profiling || (passOpen && p == profiledPass))
+        if (!profiling || counting || (passOpen && p == profiledPass))
             return;
         endPass();
         glFinish();
         profiledPass = p;
         passOpen = true;
-        if (countSamples)
-            glBeginQuery(GL_SAMPLES_PASSED, sampleQuery);
         passStart = SteadyClock::now();
     }
 
     void endPass() {
-        if (!profiling || !passOpen)
+        if (!profiling || counting || !passOpen)
             return;
         glFinish();
         PassFigures& f = profile[profiledPass];
         f.ms += std::chrono::duration<double, std::milli>(SteadyClock::now() - passStart).count();
-        if (countSamples) {
-            glEndQuery(GL_SAMPLES_PASSED);
-            GLuint samples = 0;
-            glGetQueryObjectuiv(sampleQuery, GL_QUERY_RESULT, &samples);
-            f.samples = std::max(f.samples, 0.0) + samples;
-        }
         passOpen = false;
+    }
+
+    // Draws the frame again at full size through the counting shaders, one pass at a time,
+    // and adds up the fragments each pass shaded. Masks are left out, so UI inside a mask
+    // counts whole.
+    void countFragments(const Frame& f, int width, int height, GLuint target) {
+        if (!buildCounting() || !counts.ensure(width, height))
+            return;
+        counting = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, counts.framebuffer);
+        glViewport(0, 0, width, height);
+        clear(true, Color{0, 0, 0, 0});
+        countPixels.resize(static_cast<size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        for (size_t i = 0; i < f.commands.size();) {
+            const RenderPass p = passOf(f.commands[i]);
+            size_t end = i;
+            while (end < f.commands.size() && passOf(f.commands[end]) == p)
+                ++end;
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            draw(f, i, end);
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, countPixels.data());
+            double fragments = 0;
+            for (size_t px = 0; px < countPixels.size(); px += 4)
+                fragments += countPixels[px];
+            PassFigures& figures = profile[p];
+            figures.samples = std::max(figures.samples, 0.0) + fragments;
+            i = end;
+        }
+        counting = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+    }
+
+    // Counting adds where drawing would blend or replace, and ignores the stencil.
+    void countState() {
+        applyStencil({});
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
     }
 
     // Particles without a texture of their own show as soft round puffs.
@@ -286,6 +335,12 @@ struct GlRenderer::Impl {
                 p[3] = static_cast<uint8_t>(a * a * (3 - 2 * a) * 255);
             }
         return uploadTexture(kSize, kSize, px.data());
+    }
+
+    // Plain white multiplies by one: the fetch can be skipped.
+    static bool textured(const TextureRef& t) {
+        return !(t.builtin == TextureRef::Builtin::White ||
+                 (t.builtin == TextureRef::Builtin::Asset && !t.asset));
     }
 
     GLuint textureOf(const TextureRef& t) {
@@ -416,9 +471,14 @@ struct GlRenderer::Impl {
 
     void drawMesh(const DrawCommand& c) {
         const GlMesh& mesh = meshes.get(*c.mesh, frame);
-        lit->use();
-        glUniform4f(litAt.color, c.color.r, c.color.g, c.color.b, c.color.a);
-        glUniform1f(litAt.flat, c.flat ? 1.0f : 0.0f);
+        if (counting) {
+            countLit->use();
+        } else {
+            lit->use();
+            glUniform4f(litAt.color, c.color.r, c.color.g, c.color.b, c.color.a);
+            glUniform1f(litAt.flat, c.flat ? 1.0f : 0.0f);
+            glUniform1f(litAt.textured, textured(c.meshTexture) ? 1.0f : 0.0f);
+        }
         applyStencil({});
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -434,6 +494,8 @@ struct GlRenderer::Impl {
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
+        if (counting)
+            countState();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textureOf(c.meshTexture));
         glBindVertexArray(mesh.vertexArray);
@@ -444,7 +506,7 @@ struct GlRenderer::Impl {
     }
 
     void drawSky() {
-        sky->use();
+        (counting ? countSky : sky)->use();
         applyStencil({});
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -452,17 +514,33 @@ struct GlRenderer::Impl {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
+        if (counting)
+            countState();
         glBindVertexArray(emptyArray);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        count(1);
+        glUniform1f(counting ? -1 : skyAt.disc, 0);
+        glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertices);
+        count(shaders::kSkyVertices / 3);
+        if (counting)
+            return;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glUniform1f(skyAt.disc, 1);
+        glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertices);
+        count(shaders::kSkyVertices / 3);
     }
 
     void drawStream(const FrameView& v, const DrawCommand& c) {
-        unlit->use();
         const Mat4& vp =
             c.state.space == StreamSpace::World ? v.viewProjection : v.screenProjection;
-        glUniformMatrix4fv(unlitAt.viewProjection, 1, GL_FALSE, vp.m);
-        glUniform1f(unlitAt.fog, c.state.fog ? 1.0f : 0.0f);
+        if (counting) {
+            countUnlit->use();
+            glUniformMatrix4fv(countUnlitViewProjection, 1, GL_FALSE, vp.m);
+        } else {
+            unlit->use();
+            glUniformMatrix4fv(unlitAt.viewProjection, 1, GL_FALSE, vp.m);
+            glUniform1f(unlitAt.fog, c.state.fog ? 1.0f : 0.0f);
+            glUniform1f(unlitAt.textured, textured(c.state.texture) ? 1.0f : 0.0f);
+        }
         applyStencil(c.state.stencil);
         if (c.state.depthTest) {
             glEnable(GL_DEPTH_TEST);
@@ -474,6 +552,8 @@ struct GlRenderer::Impl {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (counting)
+            countState();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textureOf(c.state.texture));
         glBindVertexArray(streamArray);
@@ -483,6 +563,8 @@ struct GlRenderer::Impl {
     }
 
     void count(int triangles) {
+        if (counting)
+            return;
         ++stats.drawCalls;
         stats.triangles += triangles;
         if (profiling)
@@ -556,7 +638,7 @@ struct GlRenderer::Impl {
         const float scale = scaler.scale();
         const int sw = std::max(1, static_cast<int>(std::lround(width * scale)));
         const int sh = std::max(1, static_cast<int>(std::lround(height * scale)));
-        const bool scaled = hasCamera && (sw < width || sh < height) && ensureSceneTarget(sw, sh);
+        const bool scaled = hasCamera && (sw < width || sh < height) && scene.ensure(sw, sh);
         stats.renderScale = scaled ? scale : 1;
         if (profiling) {
             profile.sceneWidth = scaled ? sw : width;
@@ -565,21 +647,26 @@ struct GlRenderer::Impl {
 
         const DriverAllocations driverAllocations;
         if (scaled) {
-            glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+            glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
             glViewport(0, 0, sw, sh);
             clear(false, settings.skyHorizon);
             draw(f, 0, split);
             beginPass(RenderPass::Upscale);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.framebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
             glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, target);
             glViewport(0, 0, width, height);
-            if (split < f.commands.size()) {
-                // The UI's masks need a clean stencil at full size.
+            // The UI's masks need a clean stencil at full size. Depth and stencil share one
+            // buffer, which clears fastest whole.
+            const bool masks =
+                std::any_of(f.commands.begin() + static_cast<ptrdiff_t>(split), f.commands.end(),
+                            [](const DrawCommand& c) { return c.state.stencil.enabled; });
+            if (masks) {
                 beginPass(RenderPass::Clear);
+                glDepthMask(GL_TRUE);
                 glStencilMask(0xFF);
-                glClear(GL_STENCIL_BUFFER_BIT);
+                glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             }
             draw(f, split, f.commands.size());
         } else {
@@ -588,6 +675,11 @@ struct GlRenderer::Impl {
             draw(f, 0, f.commands.size());
         }
         endPass();
+        if (profiling) {
+            countLit->use();
+            glUniformMatrix4fv(countLitViewProjection, 1, GL_FALSE, f.view.viewProjection.m);
+            countFragments(f, width, height, target);
+        }
         glBindVertexArray(0);
         applyStencil({});
         glDepthMask(GL_TRUE);
@@ -644,9 +736,7 @@ void GlRenderer::frameDone(double seconds) {
 }
 
 void GlRenderer::setProfiling(bool on) {
-    if (on && !impl->sampleQuery && impl->countSamples)
-        glGenQueries(1, &impl->sampleQuery);
-    impl->profiling = on;
+    impl->profiling = on && impl->buildCounting();
 }
 
 const FrameProfile& GlRenderer::lastProfile() const {

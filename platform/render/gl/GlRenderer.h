@@ -26,7 +26,8 @@ inline constexpr size_t kRenderPassCount = 6;
 
 struct PassFigures {
     double ms = 0;
-    // Fragments that passed the depth test, where the driver can count them (desktop GL).
+    // Fragments the pass shaded at full size, counted by drawing the frame again; negative
+    // where they were not counted.
     double samples = -1;
     int drawCalls = 0;
 };
@@ -58,7 +59,7 @@ public:
     void frameDone(double seconds) override;
 
     // Times each pass of every frame and counts its fragments. It waits for the GPU between
-    // passes, so it is for benchmarks only.
+    // passes and draws every frame twice, so it is for benchmarks only.
     void setProfiling(bool on);
     const FrameProfile& lastProfile() const;
     static const char* passName(RenderPass p);

@@ -314,3 +314,21 @@ TEST_F(GlRendererTest, BelowFullRenderScaleTheSceneIsScaledUpAndTheUiStaysSharp)
     EXPECT_FALSE(reddish(px.at(52, 40))) << describe(px.at(52, 40));
     EXPECT_FALSE(reddish(px.at(10, 10))) << "the sky is drawn where nothing stands";
 }
+
+TEST_F(GlRendererTest, TheSkyBrightensTowardTheHorizonAndShowsTheSunWhereItIs) {
+    GameObject* sun = engine.world().createObject("Sun");
+    // Shining along +Z and down: the camera looking back along -Z, tilted up, sees it.
+    sun->transform().setEulerAngles({20, 0, 0});
+    sun->addComponent<DirectionalLight>();
+    Camera* cam = makeCamera({0, 0, 0});
+    cam->transform().setEulerAngles({-20, 180, 0});
+
+    const Pixels px = draw();
+    const Color32 centre = px.at(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.r, 235) << "the sun's disc: " << describe(centre);
+    EXPECT_GT(centre.b, 235);
+    // Away from the sun the sky is the gradient: bluer up, paler toward the horizon.
+    const Color32 top = px.at(5, kHeight - 5), low = px.at(5, 5);
+    EXPECT_LT(top.r, low.r) << describe(top) << " over " << describe(low);
+    EXPECT_LT(px.at(5, kHeight / 2).r, 235) << "no disc far from the sun";
+}
