@@ -156,7 +156,8 @@ int runHeadlessInstead(const HostOptions& options, const GameSetup& setup,
 
 // What --stats gathers over a window run.
 struct RunStats {
-    double firstSwapMs = -1;
+    // The blank frame shown as the window opens, and the first frame of the game.
+    double blankMs = -1, firstSwapMs = -1;
     // Frame to frame, as the player sees them; and the frames' busy time up to the swap.
     std::vector<double> intervalMs, busyMs;
     std::vector<double> scales;
@@ -185,9 +186,9 @@ void printStats(const RunStats& run, const std::vector<double>& frameMs, const W
                 run.scales.empty() ? 0 : *std::min_element(run.scales.begin(), run.scales.end()),
                 run.scales.empty() ? 0 : run.scales.back());
     std::printf(
-        "first frame presented %.1f ms after the process started; resident %ld kB, peak "
-        "%ld kB\n",
-        run.firstSwapMs, nowKb, peakKb);
+        "first frame presented %.1f ms after the process started (blank), the game's first "
+        "%.1f ms; resident %ld kB, peak %ld kB\n",
+        run.blankMs, run.firstSwapMs, nowKb, peakKb);
 }
 
 }  // namespace
@@ -200,6 +201,8 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
         Window::open({.width = options.screenWidth, .height = options.screenHeight}, error);
     if (!window)
         return runHeadlessInstead(options, setup, error);
+    window->presentBlank();
+    const double blankMs = msSinceProcessStart();
     auto renderer = setup.makeRenderer();
     if (!renderer)
         return runHeadlessInstead(options, setup, "the renderer does not start");
@@ -212,6 +215,7 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
                               .displayDpi = window->displayDpi()});
     std::vector<double> frameMs;
     RunStats run;
+    run.blankMs = blankMs;
     {
         Engine engine(Engine::Config{options.seed});
         engine.clock().setTargetFrameRate(options.fps);
