@@ -288,6 +288,7 @@ BENCHMARK(BM_AirCombatFrame)
 void BM_AirCombatPasses(benchmark::State& state) {
     std::vector<std::vector<double>> ms(kRenderPassCount), samples(kRenderPassCount);
     std::vector<int> calls(kRenderPassCount);
+    double pixels = 1;
     {
         Bench bench;
         if (!bench.open(state, static_cast<float>(state.range(0)) / 100))
@@ -296,6 +297,7 @@ void BM_AirCombatPasses(benchmark::State& state) {
         for (auto _ : state) {
             bench.frame();
             const FrameProfile& p = bench.renderer->lastProfile();
+            pixels = std::max(1.0, static_cast<double>(p.width) * p.height);
             for (size_t i = 0; i < kRenderPassCount; ++i) {
                 ms[i].push_back(p.passes[i].ms);
                 samples[i].push_back(p.passes[i].samples);
@@ -303,11 +305,10 @@ void BM_AirCombatPasses(benchmark::State& state) {
             }
         }
     }
-    constexpr double kPixels = static_cast<double>(kWidth) * kHeight;
     for (size_t i = 0; i < kRenderPassCount; ++i) {
         const std::string name = GlRenderer::passName(static_cast<RenderPass>(i));
         state.counters[name + "_ms"] = median(ms[i]);
-        state.counters[name + "_overdraw"] = median(samples[i]) / kPixels;
+        state.counters[name + "_overdraw"] = median(samples[i]) / pixels;
         state.counters[name + "_calls"] = calls[i];
     }
 }

@@ -36,7 +36,6 @@ public:
     // How large the 3D scene is drawn before it is scaled up to the window; the UI is always
     // drawn at full size.
     virtual void setRenderScale(const RenderScaleMode& mode) = 0;
-    virtual const RenderScaleMode& renderScaleMode() const = 0;
     // The busy time of the frame just presented, which the automatic scale follows.
     virtual void frameDone(double seconds) = 0;
 };

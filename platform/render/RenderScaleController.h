@@ -29,7 +29,6 @@ public:
     explicit RenderScaleController(RenderScaleMode mode = {});
 
     void setMode(RenderScaleMode mode);
-    const RenderScaleMode& mode() const { return current; }
 
     // A frame's busy time, seconds.
     void frameDone(double seconds);

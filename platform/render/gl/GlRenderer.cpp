@@ -640,10 +640,6 @@ struct GlRenderer::Impl {
         const int sh = std::max(1, static_cast<int>(std::lround(height * scale)));
         const bool scaled = hasCamera && (sw < width || sh < height) && scene.ensure(sw, sh);
         stats.renderScale = scaled ? scale : 1;
-        if (profiling) {
-            profile.sceneWidth = scaled ? sw : width;
-            profile.sceneHeight = scaled ? sh : height;
-        }
 
         const DriverAllocations driverAllocations;
         if (scaled) {
@@ -725,10 +721,6 @@ FrameStats GlRenderer::lastFrameStats() const {
 
 void GlRenderer::setRenderScale(const RenderScaleMode& mode) {
     impl->scaler.setMode(mode);
-}
-
-const RenderScaleMode& GlRenderer::renderScaleMode() const {
-    return impl->scaler.mode();
 }
 
 void GlRenderer::frameDone(double seconds) {

@@ -35,7 +35,6 @@ struct PassFigures {
 struct FrameProfile {
     std::array<PassFigures, kRenderPassCount> passes;
     int width = 0, height = 0;
-    int sceneWidth = 0, sceneHeight = 0;
     PassFigures& operator[](RenderPass p) { return passes[static_cast<size_t>(p)]; }
     const PassFigures& operator[](RenderPass p) const { return passes[static_cast<size_t>(p)]; }
 };
@@ -55,7 +54,6 @@ public:
     FrameStats lastFrameStats() const override;
     void finish() override;
     void setRenderScale(const RenderScaleMode& mode) override;
-    const RenderScaleMode& renderScaleMode() const override;
     void frameDone(double seconds) override;
 
     // Times each pass of every frame and counts its fragments. It waits for the GPU between
