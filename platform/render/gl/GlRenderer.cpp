@@ -95,8 +95,10 @@ struct Target {
     void release() {
         if (framebuffer)
             glDeleteFramebuffers(1, &framebuffer);
-        GLuint buffers[] = {color, depth};
-        glDeleteRenderbuffers(2, buffers);
+        if (color)
+            glDeleteTextures(1, &color);
+        if (depth)
+            glDeleteRenderbuffers(1, &depth);
         *this = {};
     }
 
@@ -105,14 +107,19 @@ struct Target {
             return true;
         release();
         glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(1, &color);
+        // The colour is a texture, so scaling it up is one textured triangle.
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                   depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -129,7 +136,7 @@ struct Target {
 struct GlRenderer::Impl {
     RenderSettings settings;
     GlyphAtlas atlas;
-    std::unique_ptr<GlProgram> lit, unlit, sky;
+    std::unique_ptr<GlProgram> lit, unlit, sky, copy;
     LitUniforms litAt{};
     UnlitUniforms unlitAt{};
     SkyUniforms skyAt{};
@@ -179,8 +186,11 @@ struct GlRenderer::Impl {
         lit = GlProgram::build("lit", shaders::kLitVertex, shaders::kLitFragment);
         unlit = GlProgram::build("unlit", shaders::kUnlitVertex, shaders::kUnlitFragment);
         sky = GlProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
-        if (!lit || !unlit || !sky)
+        copy = GlProgram::build("copy", shaders::kCopyVertex, shaders::kCopyFragment);
+        if (!lit || !unlit || !sky || !copy)
             return false;
+        copy->use();
+        glUniform1i(copy->uniform("uScene"), 0);
         litAt = {lit->uniform("uViewProjection"), lit->uniform("uTexture"),
                  lit->uniform("uTextured"),       lit->uniform("uColor"),
                  lit->uniform("uFlat"),           lit->uniform("uLightDirection"),
@@ -562,6 +572,22 @@ struct GlRenderer::Impl {
         count(static_cast<int>(c.count / 3));
     }
 
+    // The scene target over the whole window, filtered; every pixel is written, so nothing
+    // needs clearing first.
+    void drawScaledScene() {
+        copy->use();
+        applyStencil({});
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scene.color);
+        glBindVertexArray(emptyArray);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        count(1);
+    }
+
     void count(int triangles) {
         if (counting)
             return;
@@ -648,11 +674,9 @@ struct GlRenderer::Impl {
             clear(false, settings.skyHorizon);
             draw(f, 0, split);
             beginPass(RenderPass::Upscale);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.framebuffer);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-            glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, target);
             glViewport(0, 0, width, height);
+            drawScaledScene();
             // The UI's masks need a clean stencil at full size. Depth and stencil share one
             // buffer, which clears fastest whole.
             const bool masks =

@@ -190,6 +190,26 @@ void main() {
 }
 )";
 
+// The scene drawn below full size, scaled up over the window: one triangle past its corners.
+inline constexpr const char* kCopyVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kCopyFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uScene;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(uScene, vUv);
+}
+)";
+
 // Profiling: every fragment adds one step of red, so the red channel counts the fragments
 // each pixel shaded.
 inline constexpr const char* kCountFragment = R"(#version 300 es
