@@ -183,6 +183,8 @@ struct GlRenderer::Impl {
     }
 
     bool build() {
+        // Only GL objects are made here; the driver keeps what it compiles for them.
+        const DriverAllocations driverAllocations;
         lit = GlProgram::build("lit", shaders::kLitVertex, shaders::kLitFragment);
         unlit = GlProgram::build("unlit", shaders::kUnlitVertex, shaders::kUnlitFragment);
         sky = GlProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
@@ -649,6 +651,8 @@ struct GlRenderer::Impl {
 
         const Frame& f = builder.build(world, width, height, Time::time());
         const bool hasCamera = f.view.hasCamera;
+        // From here on only GL runs, and the driver keeps what it builds for new state.
+        const DriverAllocations driverAllocations;
         uploadGlyphs();
         uploadFrame(f);
         setFrameUniforms(f.view);
@@ -667,7 +671,6 @@ struct GlRenderer::Impl {
         const bool scaled = hasCamera && (sw < width || sh < height) && scene.ensure(sw, sh);
         stats.renderScale = scaled ? scale : 1;
 
-        const DriverAllocations driverAllocations;
         if (scaled) {
             glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
             glViewport(0, 0, sw, sh);
