@@ -651,7 +651,17 @@ struct GlRenderer::Impl {
 
         const Frame& f = builder.build(world, width, height, Time::time());
         const bool hasCamera = f.view.hasCamera;
-        // From here on only GL runs, and the driver keeps what it builds for new state.
+        // The GPU copies of this frame's meshes and textures are made first, so the caches'
+        // own bookkeeping stays in the leak check; from here on only GL runs, and the driver
+        // keeps what it builds for new state.
+        for (const DrawCommand& c : f.commands) {
+            if (c.kind == DrawCommand::Kind::Mesh) {
+                meshes.get(*c.mesh, frame);
+                textureOf(c.meshTexture);
+            } else if (c.kind == DrawCommand::Kind::Stream) {
+                textureOf(c.state.texture);
+            }
+        }
         const DriverAllocations driverAllocations;
         uploadGlyphs();
         uploadFrame(f);
