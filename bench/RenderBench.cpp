@@ -3,8 +3,12 @@
 // enemies circling with smoke and trails, a missile, forty tracer rounds and the HUD with
 // text. Each iteration is one whole frame (the engine's frame and the drawing, waited for);
 // the counters give the median and 99th percentile of the frame and of its drawing, in
-// milliseconds, and the draw calls and triangles of a frame. Goal: 60 fps, the drawing under
-// half of the 16.7 ms.
+// milliseconds, the draw calls and triangles of a frame and the heap allocations per frame.
+// The argument is the render scale in percent. Goal: 60 fps, the drawing under half of the
+// 16.7 ms.
+//
+// BM_AirCombatPasses draws the same frame with the renderer waiting between its passes, and
+// gives each pass's median time and its overdraw: the fragments it shaded per window pixel.
 
 #include "platform/app/Window.h"
 #include "platform/core/GameObject.h"
@@ -28,6 +32,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include "AllocationCounter.h"
+
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -35,6 +41,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -178,52 +185,86 @@ double percentile99(std::vector<double> v) {
     return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 99 / 100)];
 }
 
+// The window, the renderer and the scene, warmed up: shaders compiled, smoke and trails grown to
+// their steady size.
+struct Bench {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<Engine> engine;
+
+    bool open(benchmark::State& state, float scale) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::string error;
+        window = Window::open({.width = kWidth,
+                               .height = kHeight,
+                               .hidden = true,
+                               .resizable = false,
+                               .vsync = false,
+                               .icon = ""},
+                              error);
+        if (!window) {
+            state.SkipWithError(("no GL context: " + error).c_str());
+            return false;
+        }
+        renderer = GlRenderer::create();
+        if (!renderer) {
+            state.SkipWithError("the renderer does not start");
+            return false;
+        }
+        renderer->setRenderScale({.automatic = false, .scale = scale});
+        registerRenderComponents();
+        Screen::setSize(kWidth, kHeight);
+        engine = std::make_unique<Engine>();
+        buildScene(*engine);
+        for (int i = 0; i < 150; ++i)
+            frame();
+        renderer->finish();
+        return true;
+    }
+
+    void frame() {
+        engine->frame(1.0 / 60);
+        renderer->render(engine->world(), kWidth, kHeight);
+    }
+
+    ~Bench() {
+        engine.reset();
+        renderer.reset();
+        window.reset();
+        SDL_Quit();
+    }
+};
+
 void BM_AirCombatFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    auto window = Window::open({.width = kWidth,
-                                .height = kHeight,
-                                .hidden = true,
-                                .resizable = false,
-                                .vsync = false,
-                                .icon = ""},
-                               error);
-    if (!window) {
-        state.SkipWithError(("no GL context: " + error).c_str());
-        return;
-    }
-    auto renderer = GlRenderer::create();
-    if (!renderer) {
-        state.SkipWithError("the renderer does not start");
-        return;
-    }
-    registerRenderComponents();
-    Screen::setSize(kWidth, kHeight);
     std::vector<double> frameMs, drawMs;
     FrameStats stats;
+    long allocations = 0;
+    int64_t frames = 0;
     {
-        Engine engine;
-        buildScene(engine);
-        // Warm up: shaders compiled, smoke and trails grown to their steady size.
-        for (int i = 0; i < 150; ++i) {
-            engine.frame(1.0 / 60);
-            renderer->render(engine.world(), kWidth, kHeight);
-        }
-        renderer->finish();
+        Bench bench;
+        if (!bench.open(state, static_cast<float>(state.range(0)) / 100))
+            return;
+        Engine& engine = *bench.engine;
+        GlRenderer& renderer = *bench.renderer;
+        frameMs.reserve(state.max_iterations);
+        drawMs.reserve(state.max_iterations);
         using Clock = std::chrono::steady_clock;
+        const long before = allocationCount();
         for (auto _ : state) {
             const auto start = Clock::now();
             engine.frame(1.0 / 60);
             const auto drawing = Clock::now();
-            renderer->render(engine.world(), kWidth, kHeight);
-            renderer->finish();
+            renderer.render(engine.world(), kWidth, kHeight);
+            renderer.finish();
             const auto end = Clock::now();
             const double frame = std::chrono::duration<double>(end - start).count();
             state.SetIterationTime(frame);
             frameMs.push_back(frame * 1000);
             drawMs.push_back(std::chrono::duration<double>(end - drawing).count() * 1000);
-            stats = renderer->lastFrameStats();
+            stats = renderer.lastFrameStats();
+            ++frames;
         }
+        allocations = allocationCount() - before;
     }
     state.counters["frame_median_ms"] = median(frameMs);
     state.counters["frame_p99_ms"] = percentile99(frameMs);
@@ -231,12 +272,48 @@ void BM_AirCombatFrame(benchmark::State& state) {
     state.counters["render_p99_ms"] = percentile99(drawMs);
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
-    renderer.reset();
-    window.reset();
-    SDL_Quit();
+    state.counters["render_scale"] = stats.renderScale;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(frames, 1));
 }
 
-BENCHMARK(BM_AirCombatFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_AirCombatFrame)
+    ->Arg(100)
+    ->Arg(75)
+    ->Arg(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+
+void BM_AirCombatPasses(benchmark::State& state) {
+    std::vector<std::vector<double>> ms(kRenderPassCount), samples(kRenderPassCount);
+    std::vector<int> calls(kRenderPassCount);
+    double pixels = 1;
+    {
+        Bench bench;
+        if (!bench.open(state, static_cast<float>(state.range(0)) / 100))
+            return;
+        bench.renderer->setProfiling(true);
+        for (auto _ : state) {
+            bench.frame();
+            const FrameProfile& p = bench.renderer->lastProfile();
+            pixels = std::max(1.0, static_cast<double>(p.width) * p.height);
+            for (size_t i = 0; i < kRenderPassCount; ++i) {
+                ms[i].push_back(p.passes[i].ms);
+                samples[i].push_back(p.passes[i].samples);
+                calls[i] = p.passes[i].drawCalls;
+            }
+        }
+    }
+    for (size_t i = 0; i < kRenderPassCount; ++i) {
+        const std::string name = GlRenderer::passName(static_cast<RenderPass>(i));
+        state.counters[name + "_ms"] = median(ms[i]);
+        state.counters[name + "_overdraw"] = median(samples[i]) / pixels;
+        state.counters[name + "_calls"] = calls[i];
+    }
+}
+
+BENCHMARK(BM_AirCombatPasses)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 
 namespace gs {
@@ -33,6 +34,7 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     app.require_subcommand(0, 1);
     std::string screen;
     std::optional<std::string> seed;
+    std::string renderScale;
 
     auto addCommon = [&](CLI::App& cmd) {
         cmd.add_option("--scene", o.scene, "start in this scene instead of the splash scene");
@@ -69,7 +71,11 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         app.add_option("--seconds", o.seconds, "stop after this much game time")
             ->check(CLI::NonNegativeNumber);
     app.add_option("--fps", o.fps, "target frame rate")->check(CLI::Range(1, 1000));
-    app.add_flag("--stats", o.stats, "print frame times and draw calls at the end");
+    app.add_flag("--stats", o.stats,
+                 "print the frame rate, frame times, draw calls, render scale and start time at "
+                 "the end");
+    const char* scaleHelp = "draw the 3D scene at this share of full size (0.25 to 1), or 'auto'";
+    app.add_option("--render-scale", renderScale, scaleHelp);
 
     CLI::App* shot = app.add_subcommand("shot", "render one frame of a headless run to a PNG");
     addCommon(*shot);
@@ -80,6 +86,7 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     CLI::Option* shotAutopilot =
         autopilotOption(*shot, "play by itself up to the frame (plain or human)");
     shot->add_option("--out", o.outPath, "the PNG file to write")->required();
+    shot->add_option("--render-scale", renderScale, scaleHelp);
 
     try {
         app.parse(argc, argv);
@@ -122,6 +129,23 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         }
         o.screenWidth = std::stoi(m[1]);
         o.screenHeight = std::stoi(m[2]);
+    }
+    if (!renderScale.empty()) {
+        RenderScaleMode mode;
+        if (renderScale == "auto") {
+            mode.automatic = true;
+            mode.targetFrameRate = o.fps;
+        } else {
+            char* end = nullptr;
+            const float v = std::strtof(renderScale.c_str(), &end);
+            if (end == renderScale.c_str() || *end != '\0' || !(v >= 0.25f && v <= 1)) {
+                std::fprintf(stderr, "--render-scale: expected a number from 0.25 to 1, or auto\n");
+                exitCode = 2;
+                return std::nullopt;
+            }
+            mode.scale = v;
+        }
+        o.renderScale = mode;
     }
     exitCode = 0;
     return o;

@@ -39,8 +39,12 @@ struct HostOptions {
     // The ad network the game binds: "none" (the do-nothing controller) or "test" (the
     // desktop's test network).
     std::string ads = "none";
-    // play: print frame times and draw calls when the window closes.
+    // play: print frame rate, frame times, draw calls, the render scale and when the first
+    // frame was presented, when the window closes.
     bool stats = false;
+    // play and shot: the render scale, a share of full size in (0, 1], or automatic; unset,
+    // the render settings decide.
+    std::optional<RenderScaleMode> renderScale;
 };
 
 struct GameSetup {

@@ -283,4 +283,18 @@ void Window::swap() {
     SDL_GL_SwapWindow(window);
 }
 
+void Window::presentBlank() {
+    // The host has no GL loader of its own; these two entry points are all it needs.
+    using ClearColor = void (*)(float, float, float, float);
+    using Clear = void (*)(unsigned);
+    constexpr unsigned kColorBufferBit = 0x4000;
+    auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
+    auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+    if (!clearColor || !clear)
+        return;
+    clearColor(0, 0, 0, 1);
+    clear(kColorBufferBit);
+    swap();
+}
+
 }  // namespace gs

@@ -51,6 +51,9 @@ public:
     // closed the window.
     bool pumpEvents(Engine& engine);
     void swap();
+    // Clears the window to black and presents it: the first thing the player sees, at once,
+    // while the game loads behind it.
+    void presentBlank();
 
 private:
     Window() = default;

@@ -13,8 +13,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace gs {
 
@@ -26,9 +32,9 @@ double secondsSince(SteadyClock::time_point t) {
     return std::chrono::duration<double>(SteadyClock::now() - t).count();
 }
 
-// Median and 99th percentile of a series, milliseconds.
+// Median, 90th and 99th percentile of a series, milliseconds.
 struct Spread {
-    double median = 0, p99 = 0;
+    double median = 0, p90 = 0, p99 = 0;
 };
 
 Spread spreadOf(std::vector<double> values) {
@@ -38,7 +44,51 @@ Spread spreadOf(std::vector<double> values) {
     auto at = [&](double q) {
         return values[std::min(values.size() - 1, static_cast<size_t>(q * (values.size() - 1)))];
     };
-    return {at(0.5), at(0.99)};
+    return {at(0.5), at(0.9), at(0.99)};
+}
+
+// Milliseconds since the kernel started this process, or a negative value where it does not
+// say (the start is kept in clock ticks since boot).
+double msSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return -1;
+    // The command name in parentheses may hold spaces; the fields after it do not.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    // Field 22 of the line is the start time; the state (field 3) is the first after the name.
+    for (int i = 3; i < 22 && rest >> field;)
+        ++i;
+    unsigned long long ticks = 0;
+    if (!(rest >> ticks))
+        return -1;
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1;
+    const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - ticks / hz) * 1000;
+}
+
+// The process's peak and current resident set, kilobytes, from the kernel's status file.
+std::pair<long, long> residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long peak = -1, now = -1;
+    for (std::string line; std::getline(status, line);) {
+        std::istringstream in(line);
+        long value = 0;
+        if (in >> key >> value) {
+            if (key == "VmHWM:")
+                peak = value;
+            else if (key == "VmRSS:")
+                now = value;
+        }
+    }
+    return {peak, now};
 }
 
 // Draws every frame into the window in the render phase.
@@ -108,15 +158,41 @@ int runHeadlessInstead(const HostOptions& options, const GameSetup& setup,
     return runSimulation(sim, setup);
 }
 
-void printStats(const std::vector<double>& frameMs, const WindowView& view) {
+// What --stats gathers over a window run.
+struct RunStats {
+    // The blank frame shown as the window opens, and the first frame of the game.
+    double blankMs = -1, firstSwapMs = -1;
+    // Frame to frame, as the player sees them; and the frames' busy time up to the swap.
+    std::vector<double> intervalMs, busyMs;
+    std::vector<double> scales;
+};
+
+void printStats(const RunStats& run, const std::vector<double>& frameMs, const WindowView& view) {
     const Spread frame = spreadOf(frameMs), render = spreadOf(view.renderMs);
+    const Spread interval = spreadOf(run.intervalMs), busy = spreadOf(run.busyMs);
+    const Spread scale = spreadOf(run.scales);
     std::vector<double> draws(view.drawCalls.begin(), view.drawCalls.end());
     const Spread calls = spreadOf(draws);
+    double total = 0;
+    for (double ms : run.intervalMs)
+        total += ms;
+    const double fps = total > 0 ? 1000.0 * static_cast<double>(run.intervalMs.size()) / total : 0;
+    const auto [peakKb, nowKb] = residentKb();
     std::printf(
-        "frames %zu: CPU frame time median %.2f ms, p99 %.2f ms; rendering median %.2f ms, "
-        "p99 %.2f ms; draw calls per frame median %.0f, p99 %.0f\n",
-        frameMs.size(), frame.median, frame.p99, render.median, render.p99, calls.median,
-        calls.p99);
+        "frames %zu: %.1f fps; frame time median %.2f ms, p90 %.2f ms, p99 %.2f ms; busy "
+        "median %.2f ms, p99 %.2f ms\n",
+        frameMs.size(), fps, interval.median, interval.p90, interval.p99, busy.median, busy.p99);
+    std::printf(
+        "CPU frame time median %.2f ms, p99 %.2f ms; rendering median %.2f ms, p99 %.2f ms; "
+        "draw calls per frame median %.0f, p99 %.0f\n",
+        frame.median, frame.p99, render.median, render.p99, calls.median, calls.p99);
+    std::printf("render scale median %.2f, lowest %.2f, last %.2f\n", scale.median,
+                run.scales.empty() ? 0 : *std::min_element(run.scales.begin(), run.scales.end()),
+                run.scales.empty() ? 0 : run.scales.back());
+    std::printf(
+        "first frame presented %.1f ms after the process started (blank), the game's first "
+        "%.1f ms; resident %ld kB, peak %ld kB\n",
+        run.blankMs, run.firstSwapMs, nowKb, peakKb);
 }
 
 }  // namespace
@@ -129,11 +205,17 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
         Window::open({.width = options.screenWidth, .height = options.screenHeight}, error);
     if (!window)
         return runHeadlessInstead(options, setup, error);
+    window->presentBlank();
+    const double blankMs = msSinceProcessStart();
     auto renderer = setup.makeRenderer();
     if (!renderer)
         return runHeadlessInstead(options, setup, "the renderer does not start");
+    if (options.renderScale)
+        renderer->setRenderScale(*options.renderScale);
 
     std::vector<double> frameMs;
+    RunStats run;
+    run.blankMs = blankMs;
     {
         auto running = startEngine(options, {.live = true,
                                              .screenWidth = window->drawableWidth(),
@@ -174,6 +256,17 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
             if (options.stats)
                 frameMs.push_back(secondsSince(start) * 1000);
             window->swap();
+            const double busy = secondsSince(start);
+            renderer->frameDone(busy);
+            if (options.stats) {
+                if (run.firstSwapMs < 0) {
+                    run.firstSwapMs = msSinceProcessStart();
+                } else {
+                    run.intervalMs.push_back(dt * 1000);
+                }
+                run.busyMs.push_back(busy * 1000);
+                run.scales.push_back(renderer->lastFrameStats().renderScale);
+            }
             // Vsync paces the frames where it works; the game's target frame rate caps them
             // either way.
             const int target = engine.clock().targetFrameRate();
@@ -185,7 +278,7 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
         if (setup.stop)
             setup.stop();
         if (options.stats)
-            printStats(frameMs, view);
+            printStats(run, frameMs, view);
     }
     return 0;
 }
@@ -214,6 +307,8 @@ int runShot(const HostOptions& options, const GameSetup& setup) {
         std::fprintf(stderr, "gunsight shot: the renderer does not start\n");
         return 1;
     }
+    if (options.renderScale)
+        renderer->setRenderScale(*options.renderScale);
     // The starting scene loads at the end of the first frame, so the second frame is the
     // earliest that shows it.
     HostOptions run = options;

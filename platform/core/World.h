@@ -78,6 +78,15 @@ public:
                     out.push_back(t);
         return out;
     }
+    // The same into `out`, cleared first: a caller that keeps it allocates nothing once warm.
+    template <class T>
+    void findAll(std::vector<T*>& out) const {
+        out.clear();
+        for (Behaviour* b : enabledList)
+            if (b)
+                if (auto* t = dynamic_cast<T*>(b))
+                    out.push_back(t);
+    }
     template <class T>
     T* findFirst() const {
         for (Behaviour* b : enabledList)

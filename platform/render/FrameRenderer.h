@@ -4,6 +4,8 @@
 // context and knows nothing of how a frame is drawn; the GL backend implements this, and the
 // entry point hands one to the host.
 
+#include "platform/render/RenderScaleController.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +16,8 @@ class World;
 struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
+    // The share of the width and height the 3D scene was drawn at.
+    float renderScale = 1;
 };
 
 class FrameRenderer {
@@ -28,6 +32,12 @@ public:
     virtual FrameStats lastFrameStats() const = 0;
     // Waits until the frame is really drawn, so timing it counts the drawing too.
     virtual void finish() = 0;
+
+    // How large the 3D scene is drawn before it is scaled up to the window; the UI is always
+    // drawn at full size.
+    virtual void setRenderScale(const RenderScaleMode& mode) = 0;
+    // The busy time of the frame just presented, which the automatic scale follows.
+    virtual void frameDone(double seconds) = 0;
 };
 
 }  // namespace gs

@@ -10,12 +10,23 @@
 namespace gs {
 
 RenderQueue RenderQueue::build(const World& world, Vec3 viewPoint) {
-    std::vector<RenderItem> opaque, sorted, overlay;
-    for (Renderer* r : world.findAll<Renderer>()) {
+    RenderQueue q;
+    q.rebuild(world, viewPoint);
+    return q;
+}
+
+void RenderQueue::rebuild(const World& world, Vec3 viewPoint) {
+    opaque.clear();
+    sorted.clear();
+    overlay.clear();
+    uint32_t found = 0;
+    world.findAll(renderers);
+    for (Renderer* r : renderers) {
         if (!r->hasContent())
             continue;
         RenderItem item;
         item.renderer = r;
+        item.sequence = found++;
         item.sortingLayer = SortingLayers::index(r->sortingLayerName());
         item.sortingOrder = r->sortingOrder();
         item.distance = distance(r->transform().position(), viewPoint);
@@ -23,11 +34,13 @@ RenderQueue RenderQueue::build(const World& world, Vec3 viewPoint) {
                                                         : RenderItem::Pass::Sorted;
         (item.pass == RenderItem::Pass::Opaque ? opaque : sorted).push_back(item);
     }
-    for (UiLayer* l : world.findAll<UiLayer>()) {
+    world.findAll(layers);
+    for (UiLayer* l : layers) {
         if (!l->isSortingLayerRoot())
             continue;
         RenderItem item;
         item.layer = l;
+        item.sequence = found++;
         item.sortingLayer = SortingLayers::index(l->sortingLayerName());
         item.sortingOrder = l->sortingOrder();
         item.distance = l->sortDistance();
@@ -35,28 +48,34 @@ RenderQueue RenderQueue::build(const World& world, Vec3 viewPoint) {
         (item.pass == RenderItem::Pass::Sorted ? sorted : overlay).push_back(item);
     }
 
-    std::stable_sort(opaque.begin(), opaque.end(), [](const RenderItem& a, const RenderItem& b) {
-        return a.distance < b.distance;
+    // Ties go by the order found, as a stable sort would keep them; a stable sort would take
+    // a buffer from the heap every frame.
+    std::sort(opaque.begin(), opaque.end(), [](const RenderItem& a, const RenderItem& b) {
+        if (a.distance != b.distance)
+            return a.distance < b.distance;
+        return a.sequence < b.sequence;
     });
-    std::stable_sort(sorted.begin(), sorted.end(), [](const RenderItem& a, const RenderItem& b) {
+    std::sort(sorted.begin(), sorted.end(), [](const RenderItem& a, const RenderItem& b) {
         if (a.sortingLayer != b.sortingLayer)
             return a.sortingLayer < b.sortingLayer;
         if (a.sortingOrder != b.sortingOrder)
             return a.sortingOrder < b.sortingOrder;
-        return a.distance > b.distance;
+        if (a.distance != b.distance)
+            return a.distance > b.distance;
+        return a.sequence < b.sequence;
     });
-    std::stable_sort(overlay.begin(), overlay.end(), [](const RenderItem& a, const RenderItem& b) {
+    std::sort(overlay.begin(), overlay.end(), [](const RenderItem& a, const RenderItem& b) {
         if (a.sortingLayer != b.sortingLayer)
             return a.sortingLayer < b.sortingLayer;
-        return a.sortingOrder < b.sortingOrder;
+        if (a.sortingOrder != b.sortingOrder)
+            return a.sortingOrder < b.sortingOrder;
+        return a.sequence < b.sequence;
     });
 
-    RenderQueue q;
-    q.items.reserve(opaque.size() + sorted.size() + overlay.size());
-    q.items.insert(q.items.end(), opaque.begin(), opaque.end());
-    q.items.insert(q.items.end(), sorted.begin(), sorted.end());
-    q.items.insert(q.items.end(), overlay.begin(), overlay.end());
-    return q;
+    items.clear();
+    items.insert(items.end(), opaque.begin(), opaque.end());
+    items.insert(items.end(), sorted.begin(), sorted.end());
+    items.insert(items.end(), overlay.begin(), overlay.end());
 }
 
 }  // namespace gs

@@ -2,6 +2,7 @@
 
 #include "platform/core/Math.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace gs {
@@ -17,7 +18,8 @@ struct RenderItem {
     UiLayer* layer = nullptr;      // set for UI layers
     int sortingLayer = 0;          // place of the sorting layer in SortingLayers
     int sortingOrder = 0;
-    float distance = 0;  // from the viewpoint, world units
+    float distance = 0;     // from the viewpoint, world units
+    uint32_t sequence = 0;  // place in the order found, which breaks ties
 };
 
 // What one view draws in one frame, in drawing order: the opaque renderers near to far,
@@ -28,8 +30,15 @@ struct RenderItem {
 class RenderQueue {
 public:
     static RenderQueue build(const World& world, Vec3 viewPoint);
+    // The same in place, reusing this queue's storage.
+    void rebuild(const World& world, Vec3 viewPoint);
 
     std::vector<RenderItem> items;
+
+private:
+    std::vector<Renderer*> renderers;
+    std::vector<UiLayer*> layers;
+    std::vector<RenderItem> opaque, sorted, overlay;
 };
 
 }  // namespace gs

@@ -30,12 +30,16 @@ void TrailRenderer::fields(FieldVisitor& v) {
 
 void TrailRenderer::onLateUpdate() {
     const double now = Time::time();
-    while (!path.empty() && now - path.front().time >= time)
-        path.pop_front();
+    while (head < path.size() && now - path[head].time >= time)
+        ++head;
+    if (head > 0 && head * 2 >= path.size()) {
+        path.erase(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(head));
+        head = 0;
+    }
     if (!emitting)
         return;
     const Vec3 here = transform().position();
-    if (path.empty() || distance(path.back().position, here) >= minVertexDistance)
+    if (head == path.size() || distance(path.back().position, here) >= minVertexDistance)
         path.push_back({here, now});
 }
 

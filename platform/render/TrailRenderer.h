@@ -3,7 +3,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 
-#include <deque>
+#include <span>
+#include <vector>
 
 namespace gs {
 
@@ -26,14 +27,17 @@ public:
     void onLateUpdate() override;
 
     // Oldest first; the object's current position is the head and is not among them.
-    const std::deque<Point>& points() const { return path; }
-    void clear() { path.clear(); }
+    std::span<const Point> points() const { return {path.data() + head, path.size() - head}; }
+    void clear() {
+        path.clear();
+        head = 0;
+    }
     // Width and colour at `t` along the trail, 0 the head and 1 the tail.
     float widthAt(float t) const { return lerp(startWidth, endWidth, t); }
     Color colorAt(float t) const;
 
     Material* material() const { return materialAsset.get(); }
-    bool hasContent() const override { return !path.empty(); }
+    bool hasContent() const override { return path.size() > head; }
 
     float time = 5;
     float startWidth = 1;
@@ -45,7 +49,10 @@ public:
 
 private:
     Asset<Material> materialAsset;
-    std::deque<Point> path;
+    // The points from `head` on; the faded ones before it are dropped in bulk, so a trail of
+    // steady length reuses its storage instead of allocating as it goes.
+    std::vector<Point> path;
+    size_t head = 0;
 };
 
 }  // namespace gs

@@ -49,16 +49,22 @@ struct StreamState {
     bool operator==(const StreamState&) const = default;
 };
 
+// Where one copy of a mesh stands: its model matrix and the inverse transpose of its upper
+// 3×3 for normals, both column-major.
+struct MeshInstance {
+    float model[16];
+    float normalMatrix[9];
+};
+
 struct DrawCommand {
     enum class Kind { Mesh, Sky, Stream };
     Kind kind = Kind::Stream;
     // Streams: the run of indices into the frame's stream.
     StreamState state;
     uint32_t first = 0, count = 0;
-    // Meshes.
+    // Meshes: the run of the frame's instances drawn with the one mesh and material.
     const Mesh* mesh = nullptr;
-    Mat4 model;
-    float normalMatrix[9] = {};
+    uint32_t firstInstance = 0, instanceCount = 0;
     Color color;
     TextureRef meshTexture;
     bool flat = true;
@@ -77,6 +83,7 @@ struct Frame {
     FrameView view;
     std::vector<StreamVertex> vertices;
     std::vector<uint32_t> indices;
+    std::vector<MeshInstance> instances;
     std::vector<DrawCommand> commands;
 };
 

@@ -49,14 +49,17 @@ const Frame& FrameBuilder::build(const World& world, int width, int height, doub
     setUpView(world, width, height);
     out.vertices.clear();
     out.indices.clear();
+    out.instances.clear();
     out.commands.clear();
+    pendingOpaque.clear();
     const bool hasCamera = out.view.hasCamera;
-    const RenderQueue queue = RenderQueue::build(world, out.view.cameraPosition);
+    queue.rebuild(world, out.view.cameraPosition);
     bool skyDone = !hasCamera;
     for (const RenderItem& item : queue.items) {
         if (!hasCamera && item.pass != RenderItem::Pass::Overlay)
             continue;
         if (!skyDone && item.pass != RenderItem::Pass::Opaque) {
+            flushOpaque();
             out.commands.push_back(skyCommand());
             skyDone = true;
         }
@@ -65,8 +68,10 @@ const Frame& FrameBuilder::build(const World& world, int width, int height, doub
         else if (auto* canvas = dynamic_cast<Canvas*>(item.layer))
             addCanvas(*canvas);
     }
-    if (!skyDone)
+    if (!skyDone) {
+        flushOpaque();
         out.commands.push_back(skyCommand());
+    }
     return out;
 }
 
@@ -146,13 +151,58 @@ void FrameBuilder::addMesh(MeshRenderer& r, bool transparent) {
     DrawCommand c;
     c.kind = DrawCommand::Kind::Mesh;
     c.mesh = mesh;
-    c.model = r.transform().localToWorldMatrix();
-    normalMatrixOf(c.model, c.normalMatrix);
     c.color = mat->color;
     c.meshTexture = TextureRef::of(mat->texture.get());
     c.flat = mat->flatShading;
     c.transparent = transparent;
-    out.commands.push_back(c);
+    MeshInstance instance;
+    const Mat4 model = r.transform().localToWorldMatrix();
+    std::copy(std::begin(model.m), std::end(model.m), instance.model);
+    normalMatrixOf(model, instance.normalMatrix);
+    if (transparent) {
+        // Blended meshes keep their far-to-near places, one draw each.
+        c.firstInstance = static_cast<uint32_t>(out.instances.size());
+        c.instanceCount = 1;
+        out.instances.push_back(instance);
+        out.commands.push_back(c);
+        return;
+    }
+    pendingOpaque.push_back({c, instance});
+}
+
+// The opaque meshes met so far become one draw per mesh and material, in the order of each
+// one's nearest copy, so the frame still fills the depth buffer mostly front to back.
+void FrameBuilder::flushOpaque() {
+    if (pendingOpaque.empty())
+        return;
+    const size_t firstDraw = out.commands.size();
+    pendingDraw.clear();
+    for (const PendingMesh& p : pendingOpaque) {
+        size_t d = firstDraw;
+        for (; d < out.commands.size(); ++d) {
+            const DrawCommand& c = out.commands[d];
+            if (c.mesh == p.draw.mesh && c.meshTexture == p.draw.meshTexture &&
+                c.color == p.draw.color && c.flat == p.draw.flat)
+                break;
+        }
+        if (d == out.commands.size())
+            out.commands.push_back(p.draw);
+        ++out.commands[d].instanceCount;
+        pendingDraw.push_back(static_cast<uint32_t>(d));
+    }
+    uint32_t next = static_cast<uint32_t>(out.instances.size());
+    for (size_t d = firstDraw; d < out.commands.size(); ++d) {
+        DrawCommand& c = out.commands[d];
+        c.firstInstance = next;
+        next += c.instanceCount;
+        c.instanceCount = 0;
+    }
+    out.instances.resize(next);
+    for (size_t i = 0; i < pendingOpaque.size(); ++i) {
+        DrawCommand& c = out.commands[pendingDraw[i]];
+        out.instances[c.firstInstance + c.instanceCount++] = pendingOpaque[i].instance;
+    }
+    pendingOpaque.clear();
 }
 
 void FrameBuilder::addSprite(const SpriteRenderer& s) {
@@ -182,7 +232,8 @@ void FrameBuilder::addParticles(const ParticleSystem& ps) {
     const Material* mat = ps.material();
     const Color tint = mat ? mat->color : Color::white();
     // Far to near, so the puffs in front blend over those behind.
-    std::vector<std::pair<float, size_t>> order(particles.size());
+    std::vector<std::pair<float, size_t>>& order = particleOrder;
+    order.resize(particles.size());
     for (size_t i = 0; i < particles.size(); ++i)
         order[i] = {(ps.worldPosition(particles[i]) - out.view.cameraPosition).sqrLength(), i};
     std::sort(order.begin(), order.end(),
@@ -208,12 +259,8 @@ void FrameBuilder::addParticles(const ParticleSystem& ps) {
 
 void FrameBuilder::addTrail(const TrailRenderer& tr, double now) {
     // Head first: the object's position, then the laid points newest to oldest.
-    struct Node {
-        Vec3 p;
-        float t;
-    };
-    std::vector<Node> nodes;
-    nodes.reserve(tr.points().size() + 1);
+    std::vector<TrailNode>& nodes = trailNodes;
+    nodes.clear();
     nodes.push_back({tr.transform().position(), 0});
     const float life = std::max(tr.time, 1e-4f);
     for (auto it = tr.points().rbegin(); it != tr.points().rend(); ++it)
@@ -254,6 +301,11 @@ void FrameBuilder::addGraphic(Graphic& g, const StencilState& stencil) {
         return;
     const UiMesh& mesh = g.mesh();
     if (mesh.indices.empty())
+        return;
+    // Nothing to see and nothing written to the stencil: a faded-out overlay costs nothing.
+    if (stencil.op != StencilState::Op::Replace &&
+        std::all_of(mesh.vertices.begin(), mesh.vertices.end(),
+                    [](const UiVertex& v) { return v.color.a == 0; }))
         return;
     const Mat4 toScreen = rt->localToScreen();
     const uint32_t base = static_cast<uint32_t>(out.vertices.size());

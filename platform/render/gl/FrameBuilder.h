@@ -5,7 +5,10 @@
 // the sprites, particles, trails and UI graphics written into one stream, whose runs that share
 // a texture and state join into one draw.
 
+#include "platform/render/RenderQueue.h"
 #include "platform/render/gl/Frame.h"
+
+#include <utility>
 
 namespace gs {
 
@@ -31,6 +34,7 @@ private:
     void addQuadIndices(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
     void endStream(const StreamState& state, uint32_t first);
     void addMesh(MeshRenderer& r, bool transparent);
+    void flushOpaque();
     void addSprite(const SpriteRenderer& s);
     void addParticles(const ParticleSystem& ps);
     void addTrail(const TrailRenderer& tr, double now);
@@ -38,7 +42,22 @@ private:
     void addCanvas(Canvas& canvas);
     void addRenderer(Renderer& r, double now);
 
+    struct PendingMesh {
+        DrawCommand draw;
+        MeshInstance instance;
+    };
+    struct TrailNode {
+        Vec3 p;
+        float t;
+    };
+
     Frame out;
+    // Scratch kept from frame to frame, so a steady frame allocates nothing.
+    RenderQueue queue;
+    std::vector<PendingMesh> pendingOpaque;
+    std::vector<uint32_t> pendingDraw;
+    std::vector<std::pair<float, size_t>> particleOrder;
+    std::vector<TrailNode> trailNodes;
 };
 
 }  // namespace gs

@@ -1,5 +1,6 @@
 #include "platform/render/gl/GlRenderer.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/gl/FrameBuilder.h"
 #include "platform/render/gl/GlMeshCache.h"
@@ -17,6 +18,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 
@@ -46,15 +48,30 @@ public:
 };
 
 struct LitUniforms {
-    GLint model, viewProjection, normalMatrix, texture, color, flat, lightDirection, lightColor,
-        ambient, cameraPosition, fogColor, fogRange;
+    GLint viewProjection, texture, textured, color, flat, lightDirection, lightColor, ambient,
+        cameraPosition, fogColor, fogRange;
 };
 struct UnlitUniforms {
-    GLint viewProjection, texture, fog, cameraPosition, fogColor, fogRange;
+    GLint viewProjection, texture, textured, fog, cameraPosition, fogColor, fogRange;
 };
 struct SkyUniforms {
-    GLint inverseViewProjection, cameraPosition, zenith, horizon, nadir, lightDirection, lightColor;
+    GLint inverseViewProjection, cameraPosition, zenith, horizon, nadir, lightDirection, lightColor,
+        disc;
 };
+
+RenderPass passOf(const DrawCommand& c) {
+    switch (c.kind) {
+        case DrawCommand::Kind::Mesh:
+            return c.transparent ? RenderPass::Blended : RenderPass::Opaque;
+        case DrawCommand::Kind::Sky:
+            return RenderPass::Sky;
+        case DrawCommand::Kind::Stream:
+            break;
+    }
+    return c.state.space == StreamSpace::Screen ? RenderPass::Ui : RenderPass::Blended;
+}
+
+using SteadyClock = std::chrono::steady_clock;
 
 GLenum compareOf(StencilState::Compare c) {
     switch (c) {
@@ -70,10 +87,56 @@ GLenum compareOf(StencilState::Compare c) {
 
 }  // namespace
 
+// An offscreen colour and depth-stencil target.
+struct Target {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+
+    void release() {
+        if (framebuffer)
+            glDeleteFramebuffers(1, &framebuffer);
+        if (color)
+            glDeleteTextures(1, &color);
+        if (depth)
+            glDeleteRenderbuffers(1, &depth);
+        *this = {};
+    }
+
+    bool ensure(int w, int h) {
+        if (framebuffer && w == width && h == height)
+            return true;
+        release();
+        glGenFramebuffers(1, &framebuffer);
+        // The colour is a texture, so scaling it up is one textured triangle.
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log::error("renderer: a {}x{} offscreen target is not usable", w, h);
+            release();
+            return false;
+        }
+        width = w;
+        height = h;
+        return true;
+    }
+};
+
 struct GlRenderer::Impl {
     RenderSettings settings;
     GlyphAtlas atlas;
-    std::unique_ptr<GlProgram> lit, unlit, sky;
+    std::unique_ptr<GlProgram> lit, unlit, sky, copy;
     LitUniforms litAt{};
     UnlitUniforms unlitAt{};
     SkyUniforms skyAt{};
@@ -81,7 +144,22 @@ struct GlRenderer::Impl {
     GlTextureCache textures;
     GLuint white = 0, softDisc = 0, glyphTexture = 0;
     GLuint streamArray = 0, streamVertices = 0, streamIndices = 0, emptyArray = 0;
-    size_t streamVertexCapacity = 0, streamIndexCapacity = 0;
+    GLuint instanceBuffer = 0;
+    size_t streamVertexCapacity = 0, streamIndexCapacity = 0, instanceCapacity = 0;
+    // The smaller target the scene is drawn into below full render scale, and the one
+    // profiling counts fragments in.
+    Target scene, counts;
+    RenderScaleController scaler;
+    bool profiling = false;
+    // Drawing the frame again through the counting shaders.
+    bool counting = false;
+    std::unique_ptr<GlProgram> countLit, countUnlit, countSky;
+    GLint countLitViewProjection = -1, countUnlitViewProjection = -1;
+    std::vector<uint8_t> countPixels;
+    FrameProfile profile;
+    RenderPass profiledPass = RenderPass::Clear;
+    bool passOpen = false;
+    SteadyClock::time_point passStart;
     int64_t frame = 0;
     bool textsStale = true;
     FrameStats stats;
@@ -90,34 +168,40 @@ struct GlRenderer::Impl {
 
     Impl(RenderSettings s)
         : settings(std::move(s)),
-          atlas(GlyphAtlas::resolveFontFile(settings.font), settings.fontFace) {}
+          atlas(GlyphAtlas::resolveFontFile(settings.font), settings.fontFace),
+          scaler(settings.scaleMode()) {}
 
     ~Impl() {
         GLuint textureIds[] = {white, softDisc, glyphTexture};
         glDeleteTextures(3, textureIds);
-        GLuint buffers[] = {streamVertices, streamIndices};
-        glDeleteBuffers(2, buffers);
+        GLuint buffers[] = {streamVertices, streamIndices, instanceBuffer};
+        glDeleteBuffers(3, buffers);
         GLuint arrays[] = {streamArray, emptyArray};
         glDeleteVertexArrays(2, arrays);
+        scene.release();
+        counts.release();
     }
 
     bool build() {
+        // Only GL objects are made here; the driver keeps what it compiles for them.
+        const DriverAllocations driverAllocations;
         lit = GlProgram::build("lit", shaders::kLitVertex, shaders::kLitFragment);
         unlit = GlProgram::build("unlit", shaders::kUnlitVertex, shaders::kUnlitFragment);
         sky = GlProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
-        if (!lit || !unlit || !sky)
+        copy = GlProgram::build("copy", shaders::kCopyVertex, shaders::kCopyFragment);
+        if (!lit || !unlit || !sky || !copy)
             return false;
-        litAt = {lit->uniform("uModel"),          lit->uniform("uViewProjection"),
-                 lit->uniform("uNormalMatrix"),   lit->uniform("uTexture"),
-                 lit->uniform("uColor"),          lit->uniform("uFlat"),
-                 lit->uniform("uLightDirection"), lit->uniform("uLightColor"),
-                 lit->uniform("uAmbient"),        lit->uniform("uCameraPosition"),
-                 lit->uniform("uFogColor"),       lit->uniform("uFogRange")};
-        unlitAt = {unlit->uniform("uViewProjection"),
-                   unlit->uniform("uTexture"),
-                   unlit->uniform("uFog"),
-                   unlit->uniform("uCameraPosition"),
-                   unlit->uniform("uFogColor"),
+        copy->use();
+        glUniform1i(copy->uniform("uScene"), 0);
+        litAt = {lit->uniform("uViewProjection"), lit->uniform("uTexture"),
+                 lit->uniform("uTextured"),       lit->uniform("uColor"),
+                 lit->uniform("uFlat"),           lit->uniform("uLightDirection"),
+                 lit->uniform("uLightColor"),     lit->uniform("uAmbient"),
+                 lit->uniform("uCameraPosition"), lit->uniform("uFogColor"),
+                 lit->uniform("uFogRange")};
+        unlitAt = {unlit->uniform("uViewProjection"), unlit->uniform("uTexture"),
+                   unlit->uniform("uTextured"),       unlit->uniform("uFog"),
+                   unlit->uniform("uCameraPosition"), unlit->uniform("uFogColor"),
                    unlit->uniform("uFogRange")};
         skyAt = {sky->uniform("uInverseViewProjection"),
                  sky->uniform("uCameraPosition"),
@@ -125,7 +209,8 @@ struct GlRenderer::Impl {
                  sky->uniform("uHorizon"),
                  sky->uniform("uNadir"),
                  sky->uniform("uLightDirection"),
-                 sky->uniform("uLightColor")};
+                 sky->uniform("uLightColor"),
+                 sky->uniform("uDisc")};
 
         const uint8_t whitePixel[4] = {255, 255, 255, 255};
         white = uploadTexture(1, 1, whitePixel);
@@ -151,6 +236,7 @@ struct GlRenderer::Impl {
 
         glGenVertexArrays(1, &emptyArray);
         glGenVertexArrays(1, &streamArray);
+        glGenBuffers(1, &instanceBuffer);
         glGenBuffers(1, &streamVertices);
         glGenBuffers(1, &streamIndices);
         glBindVertexArray(streamArray);
@@ -170,6 +256,83 @@ struct GlRenderer::Impl {
         return true;
     }
 
+    bool buildCounting() {
+        if (countLit)
+            return true;
+        countLit = GlProgram::build("count lit", shaders::kLitVertex, shaders::kCountFragment);
+        countUnlit =
+            GlProgram::build("count unlit", shaders::kUnlitVertex, shaders::kCountFragment);
+        countSky = GlProgram::build("count sky", shaders::kSkyVertex, shaders::kCountFragment);
+        if (!countLit || !countUnlit || !countSky) {
+            countLit.reset();
+            return false;
+        }
+        countLitViewProjection = countLit->uniform("uViewProjection");
+        countUnlitViewProjection = countUnlit->uniform("uViewProjection");
+        return true;
+    }
+
+    // --- Profiling -----------------------------------------------------------------------
+
+    void beginPass(RenderPass p) {
+        if (!profiling || counting || (passOpen && p == profiledPass))
+            return;
+        endPass();
+        glFinish();
+        profiledPass = p;
+        passOpen = true;
+        passStart = SteadyClock::now();
+    }
+
+    void endPass() {
+        if (!profiling || counting || !passOpen)
+            return;
+        glFinish();
+        PassFigures& f = profile[profiledPass];
+        f.ms += std::chrono::duration<double, std::milli>(SteadyClock::now() - passStart).count();
+        passOpen = false;
+    }
+
+    // Draws the frame again at full size through the counting shaders, one pass at a time,
+    // and adds up the fragments each pass shaded. Masks are left out, so UI inside a mask
+    // counts whole.
+    void countFragments(const Frame& f, int width, int height, GLuint target) {
+        if (!buildCounting() || !counts.ensure(width, height))
+            return;
+        counting = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, counts.framebuffer);
+        glViewport(0, 0, width, height);
+        clear(true, Color{0, 0, 0, 0});
+        countPixels.resize(static_cast<size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        for (size_t i = 0; i < f.commands.size();) {
+            const RenderPass p = passOf(f.commands[i]);
+            size_t end = i;
+            while (end < f.commands.size() && passOf(f.commands[end]) == p)
+                ++end;
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            draw(f, i, end);
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, countPixels.data());
+            double fragments = 0;
+            for (size_t px = 0; px < countPixels.size(); px += 4)
+                fragments += countPixels[px];
+            PassFigures& figures = profile[p];
+            figures.samples = std::max(figures.samples, 0.0) + fragments;
+            i = end;
+        }
+        counting = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+    }
+
+    // Counting adds where drawing would blend or replace, and ignores the stencil.
+    void countState() {
+        applyStencil({});
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+    }
+
     // Particles without a texture of their own show as soft round puffs.
     static GLuint makeSoftDisc() {
         constexpr int kSize = 64;
@@ -184,6 +347,12 @@ struct GlRenderer::Impl {
                 p[3] = static_cast<uint8_t>(a * a * (3 - 2 * a) * 255);
             }
         return uploadTexture(kSize, kSize, px.data());
+    }
+
+    // Plain white multiplies by one: the fetch can be skipped.
+    static bool textured(const TextureRef& t) {
+        return !(t.builtin == TextureRef::Builtin::White ||
+                 (t.builtin == TextureRef::Builtin::Asset && !t.asset));
     }
 
     GLuint textureOf(const TextureRef& t) {
@@ -214,35 +383,63 @@ struct GlRenderer::Impl {
             atlas.pixels().data() + static_cast<size_t>(rows->first) * GlyphAtlas::kSize);
     }
 
-    void uploadStream(const Frame& f) {
-        const auto& vertices = f.vertices;
-        const auto& indices = f.indices;
-        glBindVertexArray(streamArray);
-        glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
-        const size_t vbytes = vertices.size() * sizeof(StreamVertex);
-        if (vbytes > streamVertexCapacity) {
-            streamVertexCapacity = std::max(vbytes, streamVertexCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamVertexCapacity), nullptr,
-                         GL_STREAM_DRAW);
+    // Grows `buffer` (bound to `target`) to hold `bytes` and writes them at its start.
+    static void upload(GLenum target, size_t& capacity, size_t bytes, const void* data) {
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
         }
-        if (vbytes > 0)
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices.data());
-        const size_t ibytes = indices.size() * sizeof(uint32_t);
-        if (ibytes > streamIndexCapacity) {
-            streamIndexCapacity = std::max(ibytes, streamIndexCapacity * 2);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamIndexCapacity),
-                         nullptr, GL_STREAM_DRAW);
-        }
-        if (ibytes > 0)
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes),
-                            indices.data());
-        glBindVertexArray(0);
+        if (bytes > 0)
+            glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
     }
 
-    void setFog(GLint color, GLint range) {
+    void uploadFrame(const Frame& f) {
+        glBindVertexArray(streamArray);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
+        upload(GL_ARRAY_BUFFER, streamVertexCapacity, f.vertices.size() * sizeof(StreamVertex),
+               f.vertices.data());
+        upload(GL_ELEMENT_ARRAY_BUFFER, streamIndexCapacity, f.indices.size() * sizeof(uint32_t),
+               f.indices.data());
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        upload(GL_ARRAY_BUFFER, instanceCapacity, f.instances.size() * sizeof(MeshInstance),
+               f.instances.data());
+    }
+
+    // What stays the same through the frame goes to each program once.
+    void setFrameUniforms(const FrameView& v) {
         const Color h = settings.skyHorizon;
-        glUniform3f(color, h.r, h.g, h.b);
-        glUniform2f(range, settings.fogStart, settings.fogEnd);
+        lit->use();
+        glUniformMatrix4fv(litAt.viewProjection, 1, GL_FALSE, v.viewProjection.m);
+        glUniform1i(litAt.texture, 0);
+        glUniform3f(litAt.lightDirection, v.lightDirection.x, v.lightDirection.y,
+                    v.lightDirection.z);
+        glUniform3f(litAt.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
+        glUniform3f(litAt.ambient, v.ambient.r, v.ambient.g, v.ambient.b);
+        glUniform3f(litAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                    v.cameraPosition.z);
+        glUniform3f(litAt.fogColor, h.r, h.g, h.b);
+        glUniform2f(litAt.fogRange, settings.fogStart, settings.fogEnd);
+
+        unlit->use();
+        glUniform1i(unlitAt.texture, 0);
+        glUniform3f(unlitAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                    v.cameraPosition.z);
+        glUniform3f(unlitAt.fogColor, h.r, h.g, h.b);
+        glUniform2f(unlitAt.fogRange, settings.fogStart, settings.fogEnd);
+
+        sky->use();
+        const Mat4 inv = v.viewProjection.inverse();
+        glUniformMatrix4fv(skyAt.inverseViewProjection, 1, GL_FALSE, inv.m);
+        glUniform3f(skyAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                    v.cameraPosition.z);
+        const Color z = settings.skyZenith, n = settings.skyNadir;
+        glUniform3f(skyAt.zenith, z.r, z.g, z.b);
+        glUniform3f(skyAt.horizon, h.r, h.g, h.b);
+        glUniform3f(skyAt.nadir, n.r, n.g, n.b);
+        glUniform3f(skyAt.lightDirection, v.lightDirection.x, v.lightDirection.y,
+                    v.lightDirection.z);
+        glUniform3f(skyAt.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
     }
 
     void applyStencil(const StencilState& s) {
@@ -260,22 +457,40 @@ struct GlRenderer::Impl {
         glColorMask(w, w, w, w);
     }
 
-    void drawMesh(const FrameView& v, const DrawCommand& c) {
+    // Points the mesh's per-instance attributes at its run of the frame's instances.
+    void bindInstances(uint32_t first) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const GLsizei stride = sizeof(MeshInstance);
+        const uintptr_t base = static_cast<uintptr_t>(first) * stride;
+        for (GLuint col = 0; col < 4; ++col) {
+            const GLuint at = shaders::kInstanceModelLocation + col;
+            glEnableVertexAttribArray(at);
+            glVertexAttribPointer(at, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offsetof(MeshInstance, model) +
+                                                          col * 4 * sizeof(float)));
+            glVertexAttribDivisor(at, 1);
+        }
+        for (GLuint col = 0; col < 3; ++col) {
+            const GLuint at = shaders::kInstanceNormalLocation + col;
+            glEnableVertexAttribArray(at);
+            glVertexAttribPointer(
+                at, 3, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(base + offsetof(MeshInstance, normalMatrix) +
+                                        col * 3 * sizeof(float)));
+            glVertexAttribDivisor(at, 1);
+        }
+    }
+
+    void drawMesh(const DrawCommand& c) {
         const GlMesh& mesh = meshes.get(*c.mesh, frame);
-        lit->use();
-        glUniformMatrix4fv(litAt.model, 1, GL_FALSE, c.model.m);
-        glUniformMatrix4fv(litAt.viewProjection, 1, GL_FALSE, v.viewProjection.m);
-        glUniformMatrix3fv(litAt.normalMatrix, 1, GL_FALSE, c.normalMatrix);
-        glUniform1i(litAt.texture, 0);
-        glUniform4f(litAt.color, c.color.r, c.color.g, c.color.b, c.color.a);
-        glUniform1f(litAt.flat, c.flat ? 1.0f : 0.0f);
-        glUniform3f(litAt.lightDirection, v.lightDirection.x, v.lightDirection.y,
-                    v.lightDirection.z);
-        glUniform3f(litAt.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
-        glUniform3f(litAt.ambient, v.ambient.r, v.ambient.g, v.ambient.b);
-        glUniform3f(litAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
-                    v.cameraPosition.z);
-        setFog(litAt.fogColor, litAt.fogRange);
+        if (counting) {
+            countLit->use();
+        } else {
+            lit->use();
+            glUniform4f(litAt.color, c.color.r, c.color.g, c.color.b, c.color.a);
+            glUniform1f(litAt.flat, c.flat ? 1.0f : 0.0f);
+            glUniform1f(litAt.textured, textured(c.meshTexture) ? 1.0f : 0.0f);
+        }
         applyStencil({});
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -291,27 +506,19 @@ struct GlRenderer::Impl {
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
+        if (counting)
+            countState();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textureOf(c.meshTexture));
         glBindVertexArray(mesh.vertexArray);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        stats.triangles += mesh.indexCount / 3;
+        bindInstances(c.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(c.instanceCount));
+        count(mesh.indexCount / 3 * static_cast<int>(c.instanceCount));
     }
 
-    void drawSky(const FrameView& v) {
-        sky->use();
-        const Mat4 inv = v.viewProjection.inverse();
-        glUniformMatrix4fv(skyAt.inverseViewProjection, 1, GL_FALSE, inv.m);
-        glUniform3f(skyAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
-                    v.cameraPosition.z);
-        const Color z = settings.skyZenith, h = settings.skyHorizon, n = settings.skyNadir;
-        glUniform3f(skyAt.zenith, z.r, z.g, z.b);
-        glUniform3f(skyAt.horizon, h.r, h.g, h.b);
-        glUniform3f(skyAt.nadir, n.r, n.g, n.b);
-        glUniform3f(skyAt.lightDirection, v.lightDirection.x, v.lightDirection.y,
-                    v.lightDirection.z);
-        glUniform3f(skyAt.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
+    void drawSky() {
+        (counting ? countSky : sky)->use();
         applyStencil({});
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -319,22 +526,33 @@ struct GlRenderer::Impl {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
+        if (counting)
+            countState();
         glBindVertexArray(emptyArray);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.drawCalls;
-        stats.triangles += 1;
+        glUniform1f(counting ? -1 : skyAt.disc, 0);
+        glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertices);
+        count(shaders::kSkyVertices / 3);
+        if (counting)
+            return;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glUniform1f(skyAt.disc, 1);
+        glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertices);
+        count(shaders::kSkyVertices / 3);
     }
 
     void drawStream(const FrameView& v, const DrawCommand& c) {
-        unlit->use();
         const Mat4& vp =
             c.state.space == StreamSpace::World ? v.viewProjection : v.screenProjection;
-        glUniformMatrix4fv(unlitAt.viewProjection, 1, GL_FALSE, vp.m);
-        glUniform1i(unlitAt.texture, 0);
-        glUniform1f(unlitAt.fog, c.state.fog ? 1.0f : 0.0f);
-        glUniform3f(unlitAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
-                    v.cameraPosition.z);
-        setFog(unlitAt.fogColor, unlitAt.fogRange);
+        if (counting) {
+            countUnlit->use();
+            glUniformMatrix4fv(countUnlitViewProjection, 1, GL_FALSE, vp.m);
+        } else {
+            unlit->use();
+            glUniformMatrix4fv(unlitAt.viewProjection, 1, GL_FALSE, vp.m);
+            glUniform1f(unlitAt.fog, c.state.fog ? 1.0f : 0.0f);
+            glUniform1f(unlitAt.textured, textured(c.state.texture) ? 1.0f : 0.0f);
+        }
         applyStencil(c.state.stencil);
         if (c.state.depthTest) {
             glEnable(GL_DEPTH_TEST);
@@ -346,18 +564,81 @@ struct GlRenderer::Impl {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (counting)
+            countState();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textureOf(c.state.texture));
         glBindVertexArray(streamArray);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first) * 4));
+        count(static_cast<int>(c.count / 3));
+    }
+
+    // The scene target over the whole window, filtered; every pixel is written, so nothing
+    // needs clearing first.
+    void drawScaledScene() {
+        copy->use();
+        applyStencil({});
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scene.color);
+        glBindVertexArray(emptyArray);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        count(1);
+    }
+
+    void count(int triangles) {
+        if (counting)
+            return;
         ++stats.drawCalls;
-        stats.triangles += static_cast<int>(c.count / 3);
+        stats.triangles += triangles;
+        if (profiling)
+            ++profile[profiledPass].drawCalls;
+    }
+
+    void draw(const Frame& f, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const DrawCommand& c = f.commands[i];
+            beginPass(passOf(c));
+            switch (c.kind) {
+                case DrawCommand::Kind::Mesh:
+                    drawMesh(c);
+                    break;
+                case DrawCommand::Kind::Sky:
+                    drawSky();
+                    break;
+                case DrawCommand::Kind::Stream:
+                    drawStream(f.view, c);
+                    break;
+            }
+        }
+    }
+
+    // Clears what the frame is about to draw on. Where a camera looks, the opaque meshes and
+    // the sky between them cover every pixel, so the colour is left as it is.
+    void clear(bool color, const Color& bg) {
+        beginPass(RenderPass::Clear);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0xFF);
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glClearDepthf(1);
+        glClearStencil(0);
+        glClear((color ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 
     void render(const World& world, int width, int height) {
         ++frame;
         stats = {};
+        if (profiling) {
+            profile = {};
+            profile.width = width;
+            profile.height = height;
+        }
         // Texts built before the atlas was installed, or against an atlas that filled up and
         // starts afresh now, hold texture coordinates that no longer hold.
         const bool rebuildTexts = textsStale || atlas.overflowed();
@@ -370,33 +651,67 @@ struct GlRenderer::Impl {
 
         const Frame& f = builder.build(world, width, height, Time::time());
         const bool hasCamera = f.view.hasCamera;
-        uploadGlyphs();
-        uploadStream(f);
-
-        glViewport(0, 0, width, height);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilMask(0xFF);
-        const Color bg = hasCamera ? settings.skyHorizon : settings.background;
-        glClearColor(bg.r, bg.g, bg.b, 1);
-        glClearDepthf(1);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-
-        const DriverAllocations driverAllocations;
+        // The GPU copies of this frame's meshes and textures are made first, so the caches'
+        // own bookkeeping stays in the leak check; from here on only GL runs, and the driver
+        // keeps what it builds for new state.
         for (const DrawCommand& c : f.commands) {
-            switch (c.kind) {
-                case DrawCommand::Kind::Mesh:
-                    drawMesh(f.view, c);
-                    break;
-                case DrawCommand::Kind::Sky:
-                    drawSky(f.view);
-                    break;
-                case DrawCommand::Kind::Stream:
-                    drawStream(f.view, c);
-                    break;
+            if (c.kind == DrawCommand::Kind::Mesh) {
+                meshes.get(*c.mesh, frame);
+                textureOf(c.meshTexture);
+            } else if (c.kind == DrawCommand::Kind::Stream) {
+                textureOf(c.state.texture);
             }
+        }
+        const DriverAllocations driverAllocations;
+        uploadGlyphs();
+        uploadFrame(f);
+        setFrameUniforms(f.view);
+
+        GLint bound = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        const GLuint target = static_cast<GLuint>(bound);
+        // The UI drawn after everything of the scene is drawn at full size, over the scaled
+        // scene; UI that sorts among the scene's renderers is part of the scene.
+        size_t split = f.commands.size();
+        while (split > 0 && passOf(f.commands[split - 1]) == RenderPass::Ui)
+            --split;
+        const float scale = scaler.scale();
+        const int sw = std::max(1, static_cast<int>(std::lround(width * scale)));
+        const int sh = std::max(1, static_cast<int>(std::lround(height * scale)));
+        const bool scaled = hasCamera && (sw < width || sh < height) && scene.ensure(sw, sh);
+        stats.renderScale = scaled ? scale : 1;
+
+        if (scaled) {
+            glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+            glViewport(0, 0, sw, sh);
+            clear(false, settings.skyHorizon);
+            draw(f, 0, split);
+            beginPass(RenderPass::Upscale);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            glViewport(0, 0, width, height);
+            drawScaledScene();
+            // The UI's masks need a clean stencil at full size. Depth and stencil share one
+            // buffer, which clears fastest whole.
+            const bool masks =
+                std::any_of(f.commands.begin() + static_cast<ptrdiff_t>(split), f.commands.end(),
+                            [](const DrawCommand& c) { return c.state.stencil.enabled; });
+            if (masks) {
+                beginPass(RenderPass::Clear);
+                glDepthMask(GL_TRUE);
+                glStencilMask(0xFF);
+                glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            }
+            draw(f, split, f.commands.size());
+        } else {
+            glViewport(0, 0, width, height);
+            clear(!hasCamera, hasCamera ? settings.skyHorizon : settings.background);
+            draw(f, 0, f.commands.size());
+        }
+        endPass();
+        if (profiling) {
+            countLit->use();
+            glUniformMatrix4fv(countLitViewProjection, 1, GL_FALSE, f.view.viewProjection.m);
+            countFragments(f, width, height, target);
         }
         glBindVertexArray(0);
         applyStencil({});
@@ -439,6 +754,40 @@ std::vector<uint8_t> GlRenderer::readPixels(int width, int height) {
 
 FrameStats GlRenderer::lastFrameStats() const {
     return impl->stats;
+}
+
+void GlRenderer::setRenderScale(const RenderScaleMode& mode) {
+    impl->scaler.setMode(mode);
+}
+
+void GlRenderer::frameDone(double seconds) {
+    impl->scaler.frameDone(seconds);
+}
+
+void GlRenderer::setProfiling(bool on) {
+    impl->profiling = on && impl->buildCounting();
+}
+
+const FrameProfile& GlRenderer::lastProfile() const {
+    return impl->profile;
+}
+
+const char* GlRenderer::passName(RenderPass p) {
+    switch (p) {
+        case RenderPass::Clear:
+            return "clear";
+        case RenderPass::Opaque:
+            return "opaque";
+        case RenderPass::Sky:
+            return "sky";
+        case RenderPass::Blended:
+            return "blended";
+        case RenderPass::Ui:
+            return "ui";
+        case RenderPass::Upscale:
+            return "upscale";
+    }
+    return "?";
 }
 
 void GlRenderer::finish() {

@@ -7,25 +7,34 @@ namespace gs::shaders {
 
 // Meshes lit by the one directional light, faded into the sky with distance. Flat shading
 // takes the face's normal from the screen-space slope of the position, so the same vertex
-// buffer serves both shadings.
+// buffer serves both shadings. The model and normal matrices come per instance, so every copy
+// of one mesh in one material goes down in one draw.
+inline constexpr int kInstanceModelLocation = 4;
+inline constexpr int kInstanceNormalLocation = 8;
 inline constexpr const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMatrix;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
+uniform vec3 uCameraPosition;
+uniform vec2 uFogRange;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out float vFog;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
     vUv = aUv;
     vColor = aColor;
+    // Per corner: the fog changes little across one of the terrain's faces.
+    vFog = clamp((distance(world.xyz, uCameraPosition) - uFogRange.x) /
+                 max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -36,15 +45,15 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vFog;
 uniform sampler2D uTexture;
+uniform float uTextured;
 uniform vec4 uColor;
 uniform float uFlat;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 n;
@@ -56,65 +65,64 @@ void main() {
         n = normalize(vNormal);
     }
     float diffuse = max(dot(n, -uLightDirection), 0.0);
-    vec4 base = uColor * vColor * texture(uTexture, vUv);
+    vec4 base = uColor * vColor;
+    // Most materials have no texture: they skip the fetch.
+    if (uTextured > 0.5)
+        base *= texture(uTexture, vUv);
     vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
-    float fog = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) /
-                      max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog), base.a);
+    fragColor = vec4(mix(lit, uFogColor, vFog), base.a);
 }
 )";
 
 // Geometry built on the CPU each frame: sprites, particles and trails in world space (with
-// fog), the UI in screen pixels (uFog 0).
+// fog), the UI in screen pixels (uFog 0). Streamed pieces are small, so fog is worked out at
+// the corners and the pixels only blend.
 inline constexpr const char* kUnlitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
+uniform float uFog;
+uniform vec3 uCameraPosition;
+uniform vec2 uFogRange;
 out vec4 vColor;
 out vec2 vUv;
+out float vFog;
 void main() {
-    vWorld = aPosition;
     vColor = aColor;
     vUv = aUv;
+    vFog = uFog * clamp((distance(aPosition, uCameraPosition) - uFogRange.x) /
+                        max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 inline constexpr const char* kUnlitFragment = R"(#version 300 es
 precision highp float;
-in vec3 vWorld;
 in vec4 vColor;
 in vec2 vUv;
+in float vFog;
 uniform sampler2D uTexture;
-uniform float uFog;
-uniform vec3 uCameraPosition;
+uniform float uTextured;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 c = vColor * texture(uTexture, vUv);
-    float fog = uFog * clamp((distance(vWorld, uCameraPosition) - uFogRange.x) /
-                             max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
+    vec4 c = vColor;
+    if (uTextured > 0.5)
+        c *= texture(uTexture, vUv);
+    fragColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
 }
 )";
 
-// The sky: one triangle over the screen at the far plane, coloured by the height of the view
-// direction through each pixel, with a glow around the sun.
+// The sky: a grid over the screen at the far plane, coloured by the height of the view
+// direction, with a halo around the sun. The gradient and the halo change slowly across the
+// screen, so they are worked out at the grid's corners and the pixels only take them over.
+// The sun's small bright disc goes on in a second draw of the same grid (uDisc 1) that keeps
+// only the cells near the sun and adds the disc per pixel there.
+inline constexpr int kSkyColumns = 24;
+inline constexpr int kSkyRows = 16;
+inline constexpr int kSkyVertices = kSkyColumns * kSkyRows * 6;
 inline constexpr const char* kSkyVertex = R"(#version 300 es
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-inline constexpr const char* kSkyFragment = R"(#version 300 es
-precision highp float;
-in vec2 vNdc;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uZenith;
@@ -122,15 +130,93 @@ uniform vec3 uHorizon;
 uniform vec3 uNadir;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
-layout(location = 0) out vec4 fragColor;
+uniform float uDisc;
+out vec3 vColor;
+out vec3 vDirection;
+const int kColumns = 24;
+const int kRows = 16;
+// Where the disc adds less than a thousandth.
+const float kDiscEdge = 0.988;
+const ivec2 kCorners[6] =
+    ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+vec2 ndcOf(ivec2 corner) {
+    return vec2(corner) / vec2(float(kColumns), float(kRows)) * 2.0 - 1.0;
+}
+vec3 directionAt(vec2 p) {
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    return normalize(far.xyz / far.w - uCameraPosition);
+}
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    int cell = gl_VertexID / 6;
+    ivec2 first = ivec2(cell % kColumns, cell / kColumns);
+    vec2 p = ndcOf(first + kCorners[gl_VertexID % 6]);
+    vec3 dir = directionAt(p);
+    vDirection = dir;
+    if (uDisc > 0.5) {
+        // A cell is kept whole or dropped whole: the disc is small, so a cell that holds
+        // part of it has a corner or its middle near the sun.
+        float nearest = dot(directionAt(ndcOf(first) + 1.0 / vec2(float(kColumns), float(kRows))),
+                            -uLightDirection);
+        for (int i = 0; i < 4; ++i)
+            nearest = max(nearest, dot(directionAt(ndcOf(first + kCorners[i < 3 ? i : 5])),
+                                       -uLightDirection));
+        vColor = vec3(0.0);
+        gl_Position = nearest > kDiscEdge - 0.01 ? vec4(p, 1.0, 1.0) : vec4(0.0);
+        return;
+    }
     vec3 c = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, 0.6))
                           : mix(uHorizon, uNadir, pow(-dir.y, 0.4));
     float sun = max(dot(dir, -uLightDirection), 0.0);
-    c += uLightColor * (pow(sun, 600.0) * 0.8 + pow(sun, 12.0) * 0.12);
-    fragColor = vec4(c, 1.0);
+    vColor = c + uLightColor * pow(sun, 12.0) * 0.12;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec3 vColor;
+in vec3 vDirection;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform float uDisc;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    if (uDisc > 0.5) {
+        float sun = max(dot(normalize(vDirection), -uLightDirection), 0.0);
+        fragColor = vec4(uLightColor * pow(sun, 600.0) * 0.8, 0.0);
+    } else {
+        fragColor = vec4(vColor, 1.0);
+    }
+}
+)";
+
+// The scene drawn below full size, scaled up over the window: one triangle past its corners.
+inline constexpr const char* kCopyVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kCopyFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uScene;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(uScene, vUv);
+}
+)";
+
+// Profiling: every fragment adds one step of red, so the red channel counts the fragments
+// each pixel shaded.
+inline constexpr const char* kCountFragment = R"(#version 300 es
+precision mediump float;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vec4(1.0 / 255.0, 0.0, 0.0, 0.0);
 }
 )";
 

@@ -35,7 +35,7 @@ private:
     std::unordered_map<const Texture*, Entry> entries;
 };
 
-// Uploads RGBA8 rows (bottom row first) as a linear-filtered, edge-clamped texture.
+// Uploads RGBA8 rows (bottom row first) as a linear-filtered, mipmapped, edge-clamped texture.
 GLuint uploadTexture(int width, int height, const uint8_t* rgba);
 
 }  // namespace gs

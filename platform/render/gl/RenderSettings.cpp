@@ -21,6 +21,17 @@ void RenderSettings::fields(FieldVisitor& v) {
     v.field("fogStart", fogStart);
     v.field("fogEnd", fogEnd);
     v.field("background", background);
+    v.field("renderScale", renderScale);
+    v.field("autoRenderScale", autoRenderScale);
+    v.field("minRenderScale", minRenderScale);
+    v.field("targetFrameRate", targetFrameRate);
+}
+
+RenderScaleMode RenderSettings::scaleMode() const {
+    return {.automatic = autoRenderScale,
+            .scale = renderScale,
+            .minScale = minRenderScale,
+            .targetFrameRate = targetFrameRate};
 }
 
 RenderSettings RenderSettings::load() {

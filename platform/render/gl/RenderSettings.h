@@ -8,6 +8,7 @@
 
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
+#include "platform/render/RenderScaleController.h"
 
 #include <string>
 
@@ -28,8 +29,16 @@ struct RenderSettings {
     float fogEnd = 950;
     // What a frame without a camera shows behind its UI.
     Color background = Color::black();
+    // The share of the window's width and height the 3D scene is drawn at (the UI is always
+    // drawn at full size), and whether it follows the frame rate on its own, between
+    // minRenderScale and full size, to hold targetFrameRate.
+    float renderScale = 1;
+    bool autoRenderScale = false;
+    float minRenderScale = 0.5f;
+    int targetFrameRate = 60;
 
     void fields(FieldVisitor& v);
+    RenderScaleMode scaleMode() const;
 
     static RenderSettings load();
 };

@@ -54,13 +54,15 @@ protected:
         return o;
     }
     void camera() { place("Camera", {0, 0, 0})->addComponent<Camera>()->isMain = true; }
-    MeshRenderer* mesh(const std::string& name, float z, bool transparent = false) {
+    MeshRenderer* mesh(const std::string& name, float z, bool transparent = false,
+                       Color color = Color::white()) {
         GameObject* o = place(name, {0, 0, z});
         o->addComponent<MeshFilter>()->setMesh(shape);
         auto* r = o->addComponent<MeshRenderer>();
         Asset<Material> m;
         m.ptr = std::make_shared<Material>();
         m.ptr->transparent = transparent;
+        m.ptr->color = color;
         r->setMaterials({m});
         return r;
     }
@@ -103,24 +105,38 @@ protected:
 TEST_F(FrameBuilderTest, OpaqueMeshesNearToFarThenTheSkyThenBlendedRunsJoinedByState) {
     camera();
     mesh("Far", 40);
+    mesh("Red", 30, false, {1, 0, 0, 1});
     mesh("Near", 10);
     mesh("Glass", 20, true);
+    mesh("Pane", 50, true);
     auto shared = std::make_shared<Sprite>(texture, Rect{0, 0, 2, 2});
     sprite("A", 30, shared);
     sprite("B", 25, shared);
 
     const Frame& f = build();
-    ASSERT_EQ(kinds(f),
-              (std::vector<Kind>{Kind::Mesh, Kind::Mesh, Kind::Sky, Kind::Stream, Kind::Mesh}));
-    EXPECT_FLOAT_EQ(f.commands[0].model.transformPoint({}).z, 10) << "the near mesh first";
-    EXPECT_FALSE(f.commands[0].transparent);
-    EXPECT_TRUE(f.commands[4].transparent) << "the glass, nearest of the blended";
-    const DrawCommand& sprites = f.commands[3];
+    ASSERT_EQ(kinds(f), (std::vector<Kind>{Kind::Mesh, Kind::Mesh, Kind::Sky, Kind::Mesh,
+                                           Kind::Stream, Kind::Mesh}));
+    // Copies of one mesh in one material are one draw, placed by its nearest copy, their
+    // instances near to far.
+    const DrawCommand& white = f.commands[0];
+    ASSERT_EQ(white.instanceCount, 2u);
+    EXPECT_FLOAT_EQ(f.instances[white.firstInstance].model[14], 10);
+    EXPECT_FLOAT_EQ(f.instances[white.firstInstance + 1].model[14], 40);
+    const DrawCommand& red = f.commands[1];
+    ASSERT_EQ(red.instanceCount, 1u);
+    EXPECT_EQ(red.color, (Color{1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(f.instances[red.firstInstance].model[14], 30);
+    // Blended meshes stay one draw each, far to near among the sprites.
+    EXPECT_TRUE(f.commands[3].transparent);
+    EXPECT_FLOAT_EQ(f.instances[f.commands[3].firstInstance].model[14], 50);
+    EXPECT_FLOAT_EQ(f.instances[f.commands[5].firstInstance].model[14], 20);
+    const DrawCommand& sprites = f.commands[4];
     EXPECT_EQ(sprites.count, 12u) << "two sprites sharing a texture are one draw";
     EXPECT_EQ(sprites.state.texture, TextureRef::of(texture.get()));
     EXPECT_EQ(sprites.state.space, StreamSpace::World);
     EXPECT_TRUE(sprites.state.depthTest);
     EXPECT_EQ(f.vertices.size(), 8u);
+    EXPECT_EQ(f.instances.size(), 5u);
     EXPECT_TRUE(f.view.hasCamera);
 }
 

@@ -291,3 +291,44 @@ TEST_F(GlRendererTest, TextDrawsEnglishAndChineseGlyphsFromTheAtlas) {
 }
 
 }  // namespace
+
+TEST_F(GlRendererTest, BelowFullRenderScaleTheSceneIsScaledUpAndTheUiStaysSharp) {
+    makeCamera({0, 0, 0});
+    GameObject* obj = engine.world().createObject("Wall");
+    obj->transform().setPosition({0, 0, 10});
+    auto* wall = obj->addComponent<SpriteRenderer>();
+    wall->setSprite({"", solidSprite({0, 0, 255, 255}, 1)});
+    GameObject* canvas = makeCanvas("HUD", 0);
+    // One pixel wide: at half size it would smear over its neighbours.
+    makeGraphic("Line", canvas, {51, 0, 1, kHeight}, {1, 0, 0, 1});
+
+    context->renderer()->setRenderScale({.automatic = false, .scale = 0.5f});
+    const Pixels px = draw();
+    const FrameStats stats = context->renderer()->lastFrameStats();
+    context->renderer()->setRenderScale({});
+
+    EXPECT_FLOAT_EQ(stats.renderScale, 0.5f);
+    EXPECT_TRUE(bluish(px.at(kWidth / 2, kHeight / 2))) << describe(px.at(kWidth / 2, kHeight / 2));
+    EXPECT_TRUE(reddish(px.at(51, 40))) << describe(px.at(51, 40));
+    EXPECT_FALSE(reddish(px.at(50, 40))) << describe(px.at(50, 40));
+    EXPECT_FALSE(reddish(px.at(52, 40))) << describe(px.at(52, 40));
+    EXPECT_FALSE(reddish(px.at(10, 10))) << "the sky is drawn where nothing stands";
+}
+
+TEST_F(GlRendererTest, TheSkyBrightensTowardTheHorizonAndShowsTheSunWhereItIs) {
+    GameObject* sun = engine.world().createObject("Sun");
+    // Shining along +Z and down: the camera looking back along -Z, tilted up, sees it.
+    sun->transform().setEulerAngles({20, 0, 0});
+    sun->addComponent<DirectionalLight>();
+    Camera* cam = makeCamera({0, 0, 0});
+    cam->transform().setEulerAngles({-20, 180, 0});
+
+    const Pixels px = draw();
+    const Color32 centre = px.at(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.r, 235) << "the sun's disc: " << describe(centre);
+    EXPECT_GT(centre.b, 235);
+    // Away from the sun the sky is the gradient: bluer up, paler toward the horizon.
+    const Color32 top = px.at(5, kHeight - 5), low = px.at(5, 5);
+    EXPECT_LT(top.r, low.r) << describe(top) << " over " << describe(low);
+    EXPECT_LT(px.at(5, kHeight / 2).r, 235) << "no disc far from the sun";
+}

@@ -1,0 +1,68 @@
+#include "platform/render/RenderScaleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gs {
+
+namespace {
+
+// Lower when the median frame misses the budget; raise only with this much to spare, so the
+// scale does not swing between two steps.
+constexpr double kRaiseBelow = 0.7;
+// Aim a little under the budget when stepping down.
+constexpr double kAim = 0.9;
+constexpr float kRaiseStep = 0.05f;
+constexpr float kSmallestStep = 0.05f;
+
+float clampScale(float s, float lo) {
+    if (!(s > 0))
+        return RenderScaleController::kMaxScale;
+    return std::clamp(s, std::min(lo, RenderScaleController::kMaxScale),
+                      RenderScaleController::kMaxScale);
+}
+
+}  // namespace
+
+RenderScaleController::RenderScaleController(RenderScaleMode mode) {
+    setMode(mode);
+}
+
+void RenderScaleController::setMode(RenderScaleMode mode) {
+    mode.minScale = std::clamp(mode.minScale > 0 ? mode.minScale : 0.5f, 0.1f, kMaxScale);
+    mode.targetFrameRate = std::max(mode.targetFrameRate, 1);
+    current = mode;
+    value = mode.automatic ? clampScale(mode.scale, mode.minScale) : clampScale(mode.scale, 0.1f);
+    count = 0;
+    settle = 0;
+}
+
+void RenderScaleController::frameDone(double seconds) {
+    if (!current.automatic || !(seconds >= 0))
+        return;
+    if (settle > 0) {
+        --settle;
+        return;
+    }
+    samples[count++] = seconds;
+    if (count < kWindow)
+        return;
+    count = 0;
+    std::nth_element(samples.begin(), samples.begin() + kWindow / 2, samples.end());
+    const double median = samples[kWindow / 2];
+    const double budget = 1.0 / current.targetFrameRate;
+    float next = value;
+    if (median > budget) {
+        const float aimed = value * static_cast<float>(std::sqrt(budget * kAim / median));
+        next = std::min(aimed, value - kSmallestStep);
+    } else if (median < budget * kRaiseBelow) {
+        next = value + kRaiseStep;
+    }
+    next = clampScale(next, current.minScale);
+    if (next != value) {
+        value = next;
+        settle = kSettle;
+    }
+}
+
+}  // namespace gs

@@ -1,0 +1,45 @@
+#pragma once
+
+// The share of the window's width and height the 3D scene is drawn at. Fixed, or automatic:
+// it follows the frames' busy time (the work of a frame up to its presentation, without the
+// wait that paces it) and steps down when the frames miss the target rate, back up when they
+// leave a clear margin, as phone games do on weak GPUs. The pixel work grows with the square
+// of the scale, so a step down aims straight at the budget.
+
+#include <array>
+#include <cstddef>
+
+namespace gs {
+
+struct RenderScaleMode {
+    bool automatic = false;
+    // The fixed scale, or the one an automatic run starts at.
+    float scale = 1;
+    float minScale = 0.5f;
+    int targetFrameRate = 60;
+};
+
+class RenderScaleController {
+public:
+    static constexpr float kMaxScale = 1;
+    // Frames judged together, and frames left out after a change while it settles.
+    static constexpr size_t kWindow = 30;
+    static constexpr size_t kSettle = 10;
+
+    explicit RenderScaleController(RenderScaleMode mode = {});
+
+    void setMode(RenderScaleMode mode);
+
+    // A frame's busy time, seconds.
+    void frameDone(double seconds);
+    float scale() const { return value; }
+
+private:
+    RenderScaleMode current;
+    float value = 1;
+    std::array<double, kWindow> samples{};
+    size_t count = 0;
+    size_t settle = 0;
+};
+
+}  // namespace gs
