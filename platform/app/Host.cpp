@@ -2,6 +2,7 @@
 
 #include "platform/app/HostServices.h"
 #include "platform/app/InputScript.h"
+#include "platform/app/ReplayPlayer.h"
 #include "platform/app/TraceRecorder.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioSystem.h"
@@ -50,12 +51,19 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     sim->add_option("--input", o.inputPath, "input script");
     sim->add_option("--trace", o.tracePath, "write the run trace to this file");
     sim->add_flag("--autopilot", o.autopilot, "play by itself");
+    sim->add_option("--replay", o.replayPath, "play this replay instead of a new game")
+        ->check(CLI::ExistingFile);
 
     CLI::Option* playSeconds =
         app.add_option("--seconds", o.seconds, "stop after this much game time")
             ->check(CLI::NonNegativeNumber);
     app.add_option("--fps", o.fps, "target frame rate")->check(CLI::Range(1, 1000));
     app.add_flag("--stats", o.stats, "print frame times and draw calls at the end");
+    app.add_option("--input", o.inputPath, "input script, played as the window's own events");
+    app.add_option("--trace", o.tracePath, "write the run trace to this file");
+
+    CLI::App* replay = app.add_subcommand("replay", "watch a recorded game in a window");
+    replay->add_option("FILE", o.replayPath, "the replay")->required()->check(CLI::ExistingFile);
 
     CLI::App* shot = app.add_subcommand("shot", "render one frame of a headless run to a PNG");
     addCommon(*shot);
@@ -79,6 +87,8 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         o.mode = "sim";
     if (shot->parsed())
         o.mode = "shot";
+    if (replay->parsed())
+        o.mode = "replay";
     o.timed = o.mode != "play" || playSeconds->count() > 0;
     if (!screen.empty()) {
         std::smatch m;
@@ -114,14 +124,14 @@ DeviceFacts factsFor(const HostOptions& o, const RunEnvironment& env) {
     return f;
 }
 
-nlohmann::json prefsOf(KeyValueStore& store) {
+}  // namespace
+
+nlohmann::json storeSnapshot(KeyValueStore& store) {
     nlohmann::json out = nlohmann::json::object();
     for (const auto& [key, value] : store.entries())
         std::visit([&, k = key](const auto& v) { out[k] = v; }, value);
     return out;
 }
-
-}  // namespace
 
 std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnvironment& env) {
     Device::Options deviceOptions;
@@ -143,7 +153,18 @@ std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnviron
     return engine;
 }
 
-int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSystem* view) {
+int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem* view) {
+    std::optional<ReplayPlayer> replay;
+    if (given.replayPath) {
+        std::string error;
+        auto loaded = Replay::load(*given.replayPath, error);
+        if (!loaded) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        replay.emplace(std::move(*loaded), *given.replayPath);
+    }
+    const HostOptions options = replay ? replay->options(given) : given;
     // The script is checked whole before anything runs, so a typo never half-plays a run.
     InputScript script;
     if (options.inputPath) {
@@ -187,41 +208,19 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
         const double realLimit = options.seconds * 4 + 600;
         size_t next = 0;
         Clock& clock = engine.clock();
-        while (clock.time() < options.seconds - 1e-9) {
+        while (replay ? !replay->finished() : clock.time() < options.seconds - 1e-9) {
+            if (replay) {
+                if (!replay->step(engine))
+                    break;
+                continue;
+            }
             if (clock.realtimeSinceStartup() > realLimit) {
                 log::warn("sim stopped: game time stood still");
                 break;
             }
             const double frameEnd = clock.unscaledTime() + frame + 1e-9;
             for (; next < script.events.size() && script.events[next].time <= frameEnd; ++next) {
-                const InputScriptEvent& e = script.events[next];
-                using Verb = InputScriptEvent::Verb;
-                switch (e.verb) {
-                    case Verb::Down:
-                        Input::pushPointer({PointerEvent::Kind::Down, {e.x, e.y}});
-                        break;
-                    case Verb::Drag:
-                        Input::pushPointer({PointerEvent::Kind::Drag, {e.x, e.y}});
-                        break;
-                    case Verb::Up:
-                        Input::pushPointer({PointerEvent::Kind::Up, {e.x, e.y}});
-                        break;
-                    case Verb::Back:
-                        Input::pressBackKey();
-                        break;
-                    case Verb::Click:
-                        Input::pushClick(e.path);
-                        break;
-                    case Verb::Pause:
-                        engine.setPaused(true);
-                        break;
-                    case Verb::Resume:
-                        engine.setPaused(false);
-                        break;
-                    case Verb::Focus:
-                        engine.setFocused(e.focused);
-                        break;
-                }
+                applyInputEvent(engine, script.events[next]);
             }
             if (setup.beforeFrame)
                 setup.beforeFrame(engine, options);
@@ -229,11 +228,11 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
         }
         if (trace)
             trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
-                                           : prefsOf(service<Device>().store()));
+                                           : storeSnapshot(service<Device>().store()));
         if (setup.stop)
             setup.stop();
     }
-    return 0;
+    return replay && replay->diverged() ? 3 : 0;
 }
 
 void registerEngineComponents() {
@@ -251,9 +250,10 @@ int runHost(int argc, char** argv, const GameSetup& setup) {
     registerEngineComponents();
     if (setup.registerComponents)
         setup.registerComponents();
-    const int code = options->mode == "play"   ? runWindowed(*options, setup)
-                     : options->mode == "shot" ? runShot(*options, setup)
-                                               : runSimulation(*options, setup);
+    const int code = options->mode == "play"     ? runWindowed(*options, setup)
+                     : options->mode == "shot"   ? runShot(*options, setup)
+                     : options->mode == "replay" ? runReplayWindow(*options, setup)
+                                                 : runSimulation(*options, setup);
     // SDL keeps per-thread state of the GL context and the audio device until it is told to
     // quit altogether.
     SDL_Quit();
