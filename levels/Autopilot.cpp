@@ -180,12 +180,12 @@ void Autopilot::steer(PlayerPlane& plane, const Camera& camera) {
         turnToward(plane, camera, camera.worldToScreenPoint(aim->transform().position()));
     const float yaw = std::clamp(turn.x * gain, -maxStep, maxStep);
     const float pitch = std::clamp(turn.y * gain, -maxStep, maxStep);
-    // The aircraft turns by rotateSpeed degrees per hundredth of an inch of travel: its yaw
-    // grows with a drag to the right, its pitch with a drag down.
-    const float degreesPerPixel = 100 * plane.rotateSpeed / Screen::dpi();
-    if (degreesPerPixel <= 0)
+    // The aircraft turns as the player's steering settings say: its yaw grows with a drag to
+    // the right, its pitch with a drag down (up, with the vertical inverted).
+    const float yawPerPixel = plane.yawPerPixel(), pitchPerPixel = plane.pitchPerPixel();
+    if (yawPerPixel <= 0 || pitchPerPixel == 0)
         return;
-    const Vec2 next = finger + Vec2{yaw / degreesPerPixel, -pitch / degreesPerPixel};
+    const Vec2 next = finger + Vec2{yaw / yawPerPixel, -pitch / pitchPerPixel};
     if (!onScreen(next)) {
         // The finger has run to the edge of the screen: lift it and put it down again in the
         // middle, as a player would.

@@ -1,5 +1,6 @@
 #include "levels/BaseController.h"
 
+#include "levels/PlayerSteering.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -31,6 +32,10 @@ void BaseController::onCreate() {
         SoundManager::Instance().playBg();
     else
         SoundManager::Instance().stopBg();
+}
+
+void BaseController::onStart() {
+    PlayerSteering::applyToScene();
 }
 
 std::string BaseController::progressionName(int levelNumber) {

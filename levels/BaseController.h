@@ -27,6 +27,8 @@ public:
 
     void fields(FieldVisitor& v) override;
     void onCreate() override;
+    // Puts the player's steering settings on the scene's aircraft, which is enabled by then.
+    void onStart() override;
 
     // "Level1" for the first level: what analytics and dialogs show for the stored number.
     static std::string progressionName(int levelNumber);
