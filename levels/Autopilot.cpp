@@ -75,7 +75,8 @@ bool sightable(const FireRaycastTarget& t, int aimLayer) {
 Button* goOnButton(Dialog& dialog) {
     for (Button* b : dialog.gameObject().getComponentsInChildren<Button>()) {
         const std::string& name = b->gameObject().name();
-        if (name == Autopilot::nextButtonName || name == Autopilot::retryButtonName)
+        if (name == Autopilot::nextButtonName || name == Autopilot::retryButtonName ||
+            name == Autopilot::resumeButtonName)
             return b;
     }
     return nullptr;

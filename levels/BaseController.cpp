@@ -1,12 +1,15 @@
 #include "levels/BaseController.h"
 
+#include "levels/GamePause.h"
 #include "levels/PlayerSteering.h"
 #include "platform/core/Context.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "services/PrefManager.h"
 #include "services/SoundManager.h"
+#include "ui/DialogController.h"
 
 namespace gs {
 
@@ -36,6 +39,31 @@ void BaseController::onCreate() {
 
 void BaseController::onStart() {
     PlayerSteering::applyToScene();
+}
+
+void BaseController::onUpdate() {
+    if (isLevel() && Input::backKeyDown() && !dialogAtLastFrame)
+        GamePause::open("back");
+}
+
+void BaseController::onLateUpdate() {
+    DialogController* dialogs = DialogController::instance.get();
+    dialogAtLastFrame = dialogs && dialogs->IsDialogShowing();
+}
+
+void BaseController::onApplicationPause(bool paused) {
+    if (isLevel() && paused)
+        GamePause::open("background");
+}
+
+void BaseController::onApplicationFocus(bool focused) {
+    if (isLevel() && !focused)
+        GamePause::open("focus");
+}
+
+void BaseController::pause() {
+    if (isLevel())
+        GamePause::open("button");
 }
 
 std::string BaseController::progressionName(int levelNumber) {

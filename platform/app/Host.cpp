@@ -73,6 +73,9 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     shot->add_option("--input", o.inputPath, "input script");
     shot->add_flag("--autopilot", o.autopilot, "play by itself up to the frame");
     shot->add_option("--out", o.outPath, "the PNG file to write")->required();
+    for (CLI::App* cmd : {sim, shot})
+        cmd->add_flag("--unscaled", o.unscaledSeconds,
+                      "count --seconds in unscaled time, which runs on while the game is paused");
 
     try {
         app.parse(argc, argv);
@@ -208,7 +211,10 @@ int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem*
         const double realLimit = options.seconds * 4 + 600;
         size_t next = 0;
         Clock& clock = engine.clock();
-        while (replay ? !replay->finished() : clock.time() < options.seconds - 1e-9) {
+        auto elapsed = [&] {
+            return options.unscaledSeconds ? clock.unscaledTime() : clock.time();
+        };
+        while (replay ? !replay->finished() : elapsed() < options.seconds - 1e-9) {
             if (replay) {
                 if (!replay->step(engine))
                     break;

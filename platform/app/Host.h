@@ -34,6 +34,8 @@ struct HostOptions {
     std::optional<std::string> outPath;
     // play: print frame times and draw calls when the window closes.
     bool stats = false;
+    // sim and shot: --seconds count unscaled time, so a paused game's frames can be reached.
+    bool unscaledSeconds = false;
     // sim and replay: the replay to play instead of a new game.
     std::optional<std::string> replayPath;
 };

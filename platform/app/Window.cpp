@@ -92,6 +92,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     }
     std::unique_ptr<Window> w(new Window());
     w->playerInput = options.playerInput;
+    if (options.playerInput)
+        w->pad = std::make_unique<PadInput>();
     const DriverAllocations driverAllocations;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden)
@@ -269,19 +271,25 @@ bool Window::pumpEvents(Engine& engine, std::vector<InputScriptEvent>* happened)
     for (InputScriptEvent& e : posted)
         emit(std::move(e));
     posted.clear();
+    std::vector<InputScriptEvent> fromPad;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat)
+            keys.push_back(e.key.keysym.sym);
+        if (pad && pad->handle(e, fromPad)) {
+            for (InputScriptEvent& ev : fromPad)
+                emit(std::move(ev));
+            fromPad.clear();
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 open = false;
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat) {
-                    keys.push_back(e.key.keysym.sym);
-                    if (e.key.keysym.sym == SDLK_ESCAPE ||
-                        e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
-                        lifecycle(Verb::Back);
-                }
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE ||
+                                      e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                    lifecycle(Verb::Back);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
@@ -367,6 +375,16 @@ bool Window::pumpEvents(Engine& engine, std::vector<InputScriptEvent>* happened)
                 break;
         }
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (pad && playerInput && findService<ScreenState>()) {
+        const double since =
+            lastPump ? std::chrono::duration<double>(now - *lastPump).count() : 0.0;
+        pad->update(std::min(since, 0.1), Screen::width(), Screen::height(), Screen::dpi(),
+                    fromPad);
+        for (InputScriptEvent& ev : fromPad)
+            emit(std::move(ev));
+    }
+    lastPump = now;
     pumping = nullptr;
     handedOver = nullptr;
     return open;

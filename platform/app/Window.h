@@ -7,8 +7,10 @@
 // drawable from its lower-left corner, so a high-density display counts its real pixels.
 
 #include "platform/app/InputScript.h"
+#include "platform/app/PadInput.h"
 #include "platform/core/Math.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +64,8 @@ public:
     // (mouse, Esc, minimise, focus), so it takes the window's whole road; an event the
     // platform has no form for (a click by path) is handed over at the next pumpEvents.
     void post(const InputScriptEvent& event);
+    // The game controllers' rumble, in a window that takes the player's input.
+    Rumble* rumble() { return pad.get(); }
     void swap();
 
 private:
@@ -84,6 +88,8 @@ private:
     bool playerInput = true;
     std::vector<int> keys;
     std::vector<InputScriptEvent> posted;
+    std::unique_ptr<PadInput> pad;
+    std::optional<std::chrono::steady_clock::time_point> lastPump;
     // Where the events of the pump under way go.
     Engine* pumping = nullptr;
     std::vector<InputScriptEvent>* handedOver = nullptr;

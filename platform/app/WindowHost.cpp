@@ -88,10 +88,12 @@ private:
 // Draws the one frame whose game time reaches the shot's time and keeps its pixels.
 class ShotView final : public FrameSystem {
 public:
-    ShotView(FrameRenderer& r, double t, int w, int h) : renderer(r), at(t), width(w), height(h) {}
+    ShotView(FrameRenderer& r, double t, bool u, int w, int h)
+        : renderer(r), at(t), unscaled(u), width(w), height(h) {}
 
     void render() override {
-        if (!pixels.empty() || service<Clock>().time() < at - 1e-9)
+        const Clock& clock = service<Clock>();
+        if (!pixels.empty() || (unscaled ? clock.unscaledTime() : clock.time()) < at - 1e-9)
             return;
         renderer.render(service<World>(), width, height);
         pixels = renderer.readPixels(width, height);
@@ -104,6 +106,7 @@ public:
 private:
     FrameRenderer& renderer;
     double at;
+    bool unscaled;
     int width, height;
 };
 
@@ -305,6 +308,9 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
         WindowView view(*window, *renderer, options.stats);
         FrameSystemToken viewToken = engine.addSystem(view);
         ReplayRecording recording(options, setup);
+        ServiceToken rumbleToken;
+        if (Rumble* rumble = window->rumble())
+            rumbleToken = engine.provide<Rumble>(*rumble);
         if (setup.start)
             setup.start(engine, options);
         if (!SceneManager::loadScene(options.scene.value_or(setup.firstScene))) {
@@ -477,7 +483,8 @@ int runShot(const HostOptions& options, const GameSetup& setup) {
     // earliest that shows it.
     HostOptions run = options;
     run.seconds = std::max(options.seconds, 2.0 / options.fps);
-    ShotView view(*renderer, run.seconds, window->drawableWidth(), window->drawableHeight());
+    ShotView view(*renderer, run.seconds, options.unscaledSeconds, window->drawableWidth(),
+                  window->drawableHeight());
     if (const int code = runSimulation(run, setup, &view); code != 0)
         return code;
     if (view.pixels.empty()) {

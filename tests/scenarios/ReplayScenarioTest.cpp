@@ -9,18 +9,21 @@ using namespace scenario;
 namespace {
 
 // A window game on SDL's offscreen driver: taps the gate (which reloads the level), steers
-// and fires, loses focus and comes back, is minimised and restored, and steers again.
+// and fires, loses focus (the pause panel opens and is resumed), is minimised and restored
+// (the panel again), and steers again.
 constexpr const char* kWindowScript = R"(1.0 down 640 360
 1.5 drag 700 380
 2.0 drag 760 300
 2.5 up 760 300
 3.0 focus 0
 3.4 focus 1
-4.0 pause
-4.1 resume
-4.5 down 600 300
-5.0 drag 500 300
-5.5 up 500 300
+3.9 click DialogPause/Panel/Resume
+4.3 pause
+4.4 resume
+4.9 click DialogPause/Panel/Resume
+5.5 down 600 300
+6.0 drag 500 300
+6.5 up 500 300
 )";
 
 // The trace without the lines only the window run has: the sound device it found (or not)
@@ -52,10 +55,10 @@ protected:
     static void SetUpTestSuite() {
         dir = new std::filesystem::path(tempDir("replay"));
         std::ofstream(*dir / "input.txt") << kWindowScript;
-        windowCode =
-            run("--scene GameAir --seconds 6 --data-dir " + (*dir / "data").string() + " --input " +
-                    (*dir / "input.txt").string() + " --trace " + (*dir / "window.jsonl").string(),
-                *dir / "window.log", "SDL_VIDEODRIVER=offscreen ");
+        windowCode = run("--scene GameAir --seconds 6.5 --data-dir " + (*dir / "data").string() +
+                             " --input " + (*dir / "input.txt").string() + " --trace " +
+                             (*dir / "window.jsonl").string(),
+                         *dir / "window.log", "SDL_VIDEODRIVER=offscreen ");
     }
     static void TearDownTestSuite() { delete dir; }
 
@@ -80,14 +83,16 @@ TEST_F(ReplayRoundTrip, HeadlessReplayRepeatsTheWindowGameEventForEvent) {
     for (size_t i = 0; i < window.size(); ++i)
         ASSERT_EQ(window[i], again[i]) << "line " << i;
 
-    // It crossed a scene change (the gate's reload) and a pause, and the enemies came.
-    int scenes = 0, spawns = 0;
+    // It crossed a scene change (the gate's reload) and two pauses, and the enemies came.
+    int scenes = 0, spawns = 0, stops = 0;
     for (const auto& l : window) {
         scenes += l["ev"] == "scene";
         spawns += l["ev"] == "spawn" && l["template"].get<std::string>().starts_with("EnemyPlane");
+        stops += l["ev"] == "timescale" && l["value"] == 0;
     }
     EXPECT_EQ(scenes, 2);
     EXPECT_GT(spawns, 0);
+    EXPECT_EQ(stops, 2) << "the focus loss and the minimising each paused the game";
     const std::string text = readFile(replay);
     EXPECT_NE(text.find("pause ; resume"), std::string::npos) << "the minimising is in the file";
     EXPECT_NE(text.find("focus 0"), std::string::npos);
