@@ -1,8 +1,10 @@
 #include "levels/BaseController.h"
 
+#include "combat/PlayerPlane.h"
 #include "levels/GamePause.h"
 #include "levels/PlayerSteering.h"
 #include "platform/core/Context.h"
+#include "platform/core/Haptics.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -39,6 +41,14 @@ void BaseController::onCreate() {
 
 void BaseController::onStart() {
     PlayerSteering::applyToScene();
+    if (isLevel())
+        for (PlayerPlane* plane : service<World>().findAll<PlayerPlane>())
+            plane->onHpUpdate.add(this, &BaseController::onPlayerHit);
+}
+
+void BaseController::onPlayerHit(float) {
+    if (PrefManager::isVibrateEnable())
+        Haptics::vibrate(hitBuzzStrength, hitBuzzSeconds);
 }
 
 void BaseController::onUpdate() {

@@ -37,6 +37,10 @@ public:
     void onApplicationFocus(bool focused) override;
     // The HUD's pause button.
     void pause();
+    // Every hit the player's aircraft takes buzzes the device, when vibration is on.
+    void onPlayerHit(float remaining);
+    static constexpr float hitBuzzStrength = 0.6f;
+    static constexpr double hitBuzzSeconds = 0.2;
 
     // "Level1" for the first level: what analytics and dialogs show for the stored number.
     static std::string progressionName(int levelNumber);

@@ -110,5 +110,22 @@ TEST_F(SteeringSettingsTest, TheAutopilotAimsThroughTheSettingsOfTheAircraft) {
     }
 }
 
+TEST_F(SteeringSettingsTest, AHitBuzzesTheDeviceOnlyWithVibrationOn) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        PrefManager::setVibrateEnable(on);
+        loadScene("GameLand");
+        frames(1);
+        events.clear();
+        plane().onAttacked(10);
+        plane().onAttacked(10);
+        const auto buzzes = eventsOf("vibrate");
+        ASSERT_EQ(buzzes.size(), on ? 2u : 0u);
+        if (on) {
+            EXPECT_NEAR(buzzes[0]["seconds"].get<double>(), BaseController::hitBuzzSeconds, 1e-9);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gs

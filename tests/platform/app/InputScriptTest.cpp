@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace gs;
 
 TEST(InputScript, ParsesEveryVerbCommentsAndBlankLinesInTimeOrder) {
@@ -38,12 +40,35 @@ TEST(InputScript, RejectsAMalformedLineWithItsNumber) {
         {"0 down 1\n", 1},     {"0 back\nx down 1 2\n", 2}, {"0 back\n\n1 jump\n", 3},
         {"-1 back\n", 1},      {"0 focus 2\n", 1},          {"0 click\n", 1},
         {"0 down 1 2 3\n", 1}, {"0 pause now\n", 1},        {"0\n", 1},
-        {"nan back\n", 1},
+        {"nan back\n", 1},     {"0 screen 0 720\n", 1},     {"0 screen 12.5 720\n", 1},
     };
     for (const Case& c : cases) {
         InputScriptError err;
         EXPECT_FALSE(InputScript::parse(c.text, err)) << c.text;
         EXPECT_EQ(err.line, c.line) << c.text;
         EXPECT_FALSE(err.message.empty());
+    }
+}
+
+TEST(InputScript, EveryEventReadsBackFromItsOwnWordsExactly) {
+    const char* lines[] = {"down 0.1 719.99994",
+                           "drag -3 1e-07",
+                           "up 1280 720",
+                           "back",
+                           "click DialogPause/Panel/Resume",
+                           "pause",
+                           "resume",
+                           "focus 0",
+                           "focus 1",
+                           "screen 720 1280"};
+    for (const char* line : lines) {
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;)
+            words.push_back(w);
+        std::string error;
+        const auto e = parseInputEvent(words, error);
+        ASSERT_TRUE(e) << line << ": " << error;
+        EXPECT_EQ(formatInputEvent(*e), line);
     }
 }
