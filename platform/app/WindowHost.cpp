@@ -444,6 +444,8 @@ int runReplayWindow(const HostOptions& given, const GameSetup& setup) {
                     if (!replay.step(engine))
                         break;
                 } while (!replay.finished() && owed >= replay.nextFrameSeconds());
+                if (replay.finished() && !replay.diverged())
+                    std::printf("replay: played to its end; Esc closes\n");
             }
             view.draw();
             window->swap();
