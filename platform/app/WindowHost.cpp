@@ -165,9 +165,11 @@ std::filesystem::path newReplayPath(const std::filesystem::path& dir) {
     gmtime_r(&now, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    // A count within the second, always two digits, so names sort as the games were played.
     for (int n = 1;; ++n) {
-        auto path = dir / (std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") +
-                           std::string(kReplayExtension));
+        char count[16];
+        std::snprintf(count, sizeof count, "-%02d", n);
+        auto path = dir / (std::string(stamp) + count + std::string(kReplayExtension));
         if (!std::filesystem::exists(path))
             return path;
     }

@@ -1,5 +1,8 @@
 #include "ScenarioSupport.h"
 
+#include "platform/device/Device.h"
+#include "platform/device/KeyValueStore.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -144,4 +147,40 @@ TEST(Replay, FilesOfAnotherFormatOrBrokenLinesAreRefusedWithTheirLine) {
         EXPECT_NE(readFile(dir / "out.log").find(cases[i].says), std::string::npos)
             << i << ": " << readFile(dir / "out.log");
     }
+}
+
+TEST(Replay, TheDataFolderKeepsTheNewestReplaysTheSettingAsksFor) {
+    auto dir = tempDir("replay-kept");
+    auto playShort = [&] {
+        return run("--scene GameAir --seconds 0.1 --data-dir " + dir.string(), dir / "out.log",
+                   "SDL_VIDEODRIVER=offscreen ");
+    };
+    auto replays = [&] {
+        std::vector<std::string> names;
+        if (std::filesystem::exists(dir / "replays"))
+            for (const auto& e : std::filesystem::directory_iterator(dir / "replays"))
+                names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    gs::KeyValueStore(dir / gs::Device::storeFile).setInt("replays_kept", 2);
+    std::vector<std::string> made;
+    for (int i = 0; i < 3; ++i) {
+        const auto before = replays();
+        ASSERT_EQ(playShort(), 0) << readFile(dir / "out.log");
+        for (const auto& name : replays())
+            if (std::find(before.begin(), before.end(), name) == before.end())
+                made.push_back(name);
+    }
+    ASSERT_EQ(made.size(), 3u);
+    // Three games in the same second or not, the two played last are the ones kept.
+    const auto kept = replays();
+    EXPECT_EQ(kept, (std::vector<std::string>{made[1], made[2]}));
+    // The newest is the one just played: a headless replay of it runs to its end.
+    EXPECT_EQ(run("sim --replay " + (dir / "replays" / kept[1]).string(), dir / "replay.log"), 0)
+        << readFile(dir / "replay.log");
+
+    gs::KeyValueStore(dir / gs::Device::storeFile).setInt("replays_kept", 0);
+    ASSERT_EQ(playShort(), 0);
+    EXPECT_EQ(replays(), kept) << "0 records nothing and deletes nothing";
 }
