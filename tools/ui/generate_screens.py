@@ -290,7 +290,8 @@ def pause_dialog(root):
                                              {"type": "LevelNumberText", "fields": {"key": "steer_value"}}])
     s.objects[track - 1]["components"].append({"type": "SteeringSlider", "fields": {
         "fill": {"ref": fill}, "handle": {"ref": knob}, "value": {"ref": value}}})
-    invert = place(s, "InvertY", p, (0, -40), [
+    # Clear of the panel's centre, where a controller's finger comes down.
+    invert = place(s, "InvertY", p, (0, -62), [
         rect(size=(96, 96)), image("UI/ToggleInvertOff", raycast=True), {"type": "Button"},
         {"type": "ButtonToggleInvertY", "fields": {"on": "UI/ToggleInvertOn", "off": "UI/ToggleInvertOff"}},
         {"type": "ButtonSound"}])
