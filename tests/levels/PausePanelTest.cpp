@@ -137,6 +137,11 @@ TEST_F(PausePanelTest, TheSliderAndTheInvertToggleSetTheSteeringTheAircraftFlies
     EXPECT_EQ(PrefManager::getSteerSensitivity(), 40);
     EXPECT_EQ(valueText(), "40°/in");
 
+    // A controller's finger comes down in the middle of the screen: bare panel there.
+    tap({400, 300});
+    EXPECT_FALSE(PrefManager::isSteerInvertY());
+    EXPECT_TRUE(paused());
+    EXPECT_EQ(PrefManager::getSteerSensitivity(), 40);
     tap(centreOf("DialogPause/Panel/InvertY"));
     EXPECT_TRUE(PrefManager::isSteerInvertY());
     Input::pushClick("DialogPause/Panel/Resume");
