@@ -83,15 +83,22 @@ void PlayerPlane::onDrag() {
     if (isDead)
         return;
     Vec3 p = Input::pointerPosition();
-    // Screen::dpi stands in 160 for a display that reports no density.
-    float inches = 100 * rotateSpeed / Screen::dpi();
     Vec3 angles = transform().localEulerAngles();
-    float yaw = Util::CheckAngle(angles.y) + (p.x - lastTouchPos.x) * inches;
-    float pitch = Util::CheckAngle(angles.x) - (p.y - lastTouchPos.y) * inches;
+    float yaw = Util::CheckAngle(angles.y) + (p.x - lastTouchPos.x) * yawPerPixel();
+    float pitch = Util::CheckAngle(angles.x) - (p.y - lastTouchPos.y) * pitchPerPixel();
     pitch = limit(pitch, minRotateX, maxRotateX);
     yaw = limit(yaw, minRotateY, maxRotateY);
     transform().setLocalEulerAngles({pitch, yaw, angles.z});
     lastTouchPos = p;
+}
+
+float PlayerPlane::yawPerPixel() const {
+    // Screen::dpi stands in 160 for a display that reports no density.
+    return 100 * rotateSpeed * steerSensitivity / Screen::dpi();
+}
+
+float PlayerPlane::pitchPerPixel() const {
+    return steerInvertY ? -yawPerPixel() : yawPerPixel();
 }
 
 void PlayerPlane::onPointerUp() {

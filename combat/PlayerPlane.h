@@ -46,6 +46,10 @@ public:
     float minRotateY = -45;
     // Degrees per hundredth of an inch of finger travel.
     float rotateSpeed = 0.2f;
+    // The player's steering settings, set by the level from the settings store: a factor on
+    // rotateSpeed, and whether a drag up raises the nose instead of lowering it.
+    float steerSensitivity = 1;
+    bool steerInvertY = false;
     // -1: the aircraft flies opposite to its facing axis.
     float flyDir = -1;
     float flySpeed = 2;
@@ -94,6 +98,10 @@ public:
     // Bound in scene data to the steering area's pointer events; each reads the pointer itself.
     void onPointerDown();
     void onDrag();
+    // Degrees of yaw a pixel of drag to the right turns, and of pitch a pixel of drag down
+    // raises the pitch angle by (negative with the vertical inverted).
+    float yawPerPixel() const;
+    float pitchPerPixel() const;
     void onPointerUp();
 
     void onAttacked(float damage);

@@ -29,6 +29,7 @@ void AirController::onCreate() {
 }
 
 void AirController::onStart() {
+    BaseController::onStart();
     reportLevelStart();
 }
 

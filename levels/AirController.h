@@ -30,6 +30,9 @@ public:
     void onHpUpdate(float percent);
     void onComplete();
 
+protected:
+    bool isLevel() const override { return true; }
+
 private:
     void showWin();
 };

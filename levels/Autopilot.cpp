@@ -76,7 +76,8 @@ bool sightable(const FireRaycastTarget& t, int aimLayer) {
 Button* goOnButton(Dialog& dialog) {
     for (Button* b : dialog.gameObject().getComponentsInChildren<Button>()) {
         const std::string& name = b->gameObject().name();
-        if (name == Autopilot::nextButtonName || name == Autopilot::retryButtonName)
+        if (name == Autopilot::nextButtonName || name == Autopilot::retryButtonName ||
+            name == Autopilot::resumeButtonName)
             return b;
     }
     return nullptr;
@@ -187,12 +188,12 @@ void Autopilot::steer(PlayerPlane& plane, const Camera& camera) {
         turn = turn + aimOffset(now);
     const float yaw = std::clamp(turn.x * gain, -maxStep, maxStep);
     const float pitch = std::clamp(turn.y * gain, -maxStep, maxStep);
-    // The aircraft turns by rotateSpeed degrees per hundredth of an inch of travel: its yaw
-    // grows with a drag to the right, its pitch with a drag down.
-    const float degreesPerPixel = 100 * plane.rotateSpeed / Screen::dpi();
-    if (degreesPerPixel <= 0)
+    // The aircraft turns as the player's steering settings say: its yaw grows with a drag to
+    // the right, its pitch with a drag down (up, with the vertical inverted).
+    const float yawPerPixel = plane.yawPerPixel(), pitchPerPixel = plane.pitchPerPixel();
+    if (yawPerPixel <= 0 || pitchPerPixel == 0)
         return;
-    Vec2 move{yaw / degreesPerPixel, -pitch / degreesPerPixel};
+    Vec2 move{yaw / yawPerPixel, -pitch / pitchPerPixel};
     if (human) {
         const float most = dragSpeed * Screen::dpi() * static_cast<float>(Time::deltaTime());
         if (const float length = move.length(); length > most && length > 0)

@@ -49,6 +49,8 @@ public:
     // The buttons of the end dialogs that go on to the next level or play the level again.
     static constexpr std::string_view nextButtonName = "Next";
     static constexpr std::string_view retryButtonName = "Retry";
+    // The pause panel's button that plays on (a sim run's focus loss opens the panel).
+    static constexpr std::string_view resumeButtonName = "Resume";
 
     explicit Autopilot(Style s = Style::plain) : style(s) {}
 

@@ -1,11 +1,17 @@
 #include "levels/BaseController.h"
 
+#include "combat/PlayerPlane.h"
+#include "levels/GamePause.h"
+#include "levels/PlayerSteering.h"
 #include "platform/core/Context.h"
+#include "platform/core/Haptics.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "services/PrefManager.h"
 #include "services/SoundManager.h"
+#include "ui/DialogController.h"
 
 namespace gs {
 
@@ -31,6 +37,43 @@ void BaseController::onCreate() {
         SoundManager::Instance().playBg();
     else
         SoundManager::Instance().stopBg();
+}
+
+void BaseController::onStart() {
+    PlayerSteering::applyToScene();
+    if (isLevel())
+        for (PlayerPlane* plane : service<World>().findAll<PlayerPlane>())
+            plane->onHpUpdate.add(this, &BaseController::onPlayerHit);
+}
+
+void BaseController::onPlayerHit(float) {
+    if (PrefManager::isVibrateEnable())
+        Haptics::vibrate(hitBuzzStrength, hitBuzzSeconds);
+}
+
+void BaseController::onUpdate() {
+    if (isLevel() && Input::backKeyDown() && !dialogAtLastFrame)
+        GamePause::open("back");
+}
+
+void BaseController::onLateUpdate() {
+    DialogController* dialogs = DialogController::instance.get();
+    dialogAtLastFrame = dialogs && dialogs->IsDialogShowing();
+}
+
+void BaseController::onApplicationPause(bool paused) {
+    if (isLevel() && paused)
+        GamePause::open("background");
+}
+
+void BaseController::onApplicationFocus(bool focused) {
+    if (isLevel() && !focused)
+        GamePause::open("focus");
+}
+
+void BaseController::pause() {
+    if (isLevel())
+        GamePause::open("button");
 }
 
 std::string BaseController::progressionName(int levelNumber) {

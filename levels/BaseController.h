@@ -27,6 +27,20 @@ public:
 
     void fields(FieldVisitor& v) override;
     void onCreate() override;
+    // Puts the player's steering settings on the scene's aircraft, which is enabled by then.
+    void onStart() override;
+    // In a level: the back key with no dialog open, and losing focus or going to the
+    // background, open the pause panel.
+    void onUpdate() override;
+    void onLateUpdate() override;
+    void onApplicationPause(bool paused) override;
+    void onApplicationFocus(bool focused) override;
+    // The HUD's pause button.
+    void pause();
+    // Every hit the player's aircraft takes buzzes the device, when vibration is on.
+    void onPlayerHit(float remaining);
+    static constexpr float hitBuzzStrength = 0.6f;
+    static constexpr double hitBuzzSeconds = 0.2;
 
     // "Level1" for the first level: what analytics and dialogs show for the stored number.
     static std::string progressionName(int levelNumber);
@@ -34,6 +48,13 @@ public:
 protected:
     // The level start as analytics counts it, for the stored level number.
     static void reportLevelStart();
+    // Whether this scene is a level the player can pause.
+    virtual bool isLevel() const { return false; }
+
+private:
+    // Whether a dialog was up when the last frame ended: the back key that closes one in
+    // this frame is that dialog's, not a request to pause.
+    bool dialogAtLastFrame = false;
 };
 
 }  // namespace gs

@@ -29,6 +29,7 @@ void LandController::onCreate() {
 }
 
 void LandController::onStart() {
+    BaseController::onStart();
     startTimer(*this, winTime, [this] { onWin(); });
     reportLevelStart();
 }

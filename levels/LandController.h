@@ -31,6 +31,9 @@ public:
 
     void onTargetDead(LandTarget& landTarget);
     void onWin();
+
+protected:
+    bool isLevel() const override { return true; }
 };
 
 }  // namespace gs

@@ -3,6 +3,7 @@
 #include "levels/AirController.h"
 #include "levels/BaseController.h"
 #include "levels/DialogFail.h"
+#include "levels/DialogPause.h"
 #include "levels/DialogWin.h"
 #include "levels/DontDestroy.h"
 #include "levels/LandController.h"
@@ -15,6 +16,7 @@
 #include "levels/SceneAnimCoverManager.h"
 #include "levels/Soldier.h"
 #include "levels/Splash.h"
+#include "levels/SteeringSlider.h"
 #include "levels/TapToStart.h"
 #include "platform/data/ComponentRegistry.h"
 
@@ -38,6 +40,10 @@ void registerLevelComponents() {
     ComponentRegistry::add<ReplayBtn>();
     ComponentRegistry::add<DialogWin>();
     ComponentRegistry::add<DialogFail>();
+    ComponentRegistry::add<DialogPause>();
+    ComponentRegistry::addMethod<DialogPause>("onResume", &DialogPause::onResume);
+    ComponentRegistry::addMethod<BaseController>("pause", &BaseController::pause);
+    ComponentRegistry::add<SteeringSlider>();
     // The next and retry buttons of the two dialogs bind to them by name.
     ComponentRegistry::addMethod<DialogWin>("onNext", &DialogWin::onNext);
     ComponentRegistry::addMethod<DialogFail>("onReplay", &DialogFail::onReplay);

@@ -38,6 +38,10 @@ struct PrefKeys {
     // Whole seconds since 1970-01-01 00:00 local wall-clock time.
     static constexpr IntPref rateLastShowTime{"rate_last_show_time", 0};
     static constexpr StringPref version{"version", ""};
+    // Steering: degrees the aircraft turns per inch of drag, and 1 when a drag up raises the
+    // nose.
+    static constexpr IntPref steerSensitivity{"SteerSensitivity", 20};
+    static constexpr IntPref steerInvertY{"SteerInvertY", 0};
     // Left by older builds; only the level-cache clearing deletes it.
     static constexpr std::string_view currentLevelCache = "currentLevelCache";
 };

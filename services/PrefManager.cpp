@@ -6,6 +6,8 @@
 #include "services/MessageManager.h"
 #include "services/PrefKeys.h"
 
+#include <algorithm>
+
 namespace gs {
 
 namespace {
@@ -81,6 +83,23 @@ bool PrefManager::isSoundEnable() {
 void PrefManager::setSoundEnable(bool enable) {
     writeFlag(PrefKeys::soundEnable, enable);
     MessageManager::instance().Publish(MessageManager::Event::SOUND_STATUS_CHANGE);
+}
+
+int PrefManager::getSteerSensitivity() {
+    return std::clamp(read(PrefKeys::steerSensitivity), steerSensitivityMin, steerSensitivityMax);
+}
+
+void PrefManager::setSteerSensitivity(int degreesPerInch) {
+    store().setInt(PrefKeys::steerSensitivity.key,
+                   std::clamp(degreesPerInch, steerSensitivityMin, steerSensitivityMax));
+}
+
+bool PrefManager::isSteerInvertY() {
+    return onlyWhenOne(PrefKeys::steerInvertY);
+}
+
+void PrefManager::setSteerInvertY(bool on) {
+    writeFlag(PrefKeys::steerInvertY, on);
 }
 
 }  // namespace gs

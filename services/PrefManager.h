@@ -35,6 +35,16 @@ public:
 
     static bool isSoundEnable();
     static void setSoundEnable(bool enable);
+
+    // Degrees per inch of drag, within [steerSensitivityMin, steerSensitivityMax]; a stored
+    // value outside them reads as the nearer limit.
+    static constexpr int steerSensitivityMin = 5;
+    static constexpr int steerSensitivityMax = 60;
+    static int getSteerSensitivity();
+    static void setSteerSensitivity(int degreesPerInch);
+
+    static bool isSteerInvertY();
+    static void setSteerInvertY(bool on);
 };
 
 }  // namespace gs

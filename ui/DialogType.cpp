@@ -9,6 +9,7 @@ std::span<const EnumName> enumNames(DialogType) {
         {"shop", static_cast<int>(T::shop)},
         {"win", static_cast<int>(T::win)},
         {"fail", static_cast<int>(T::fail)},
+        {"pause", static_cast<int>(T::pause)},
     };
     return names;
 }

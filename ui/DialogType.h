@@ -12,6 +12,7 @@ enum class DialogType {
     shop = 1,
     win = 2,
     fail = 3,
+    pause = 4,
 };
 
 std::span<const EnumName> enumNames(DialogType);

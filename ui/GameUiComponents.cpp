@@ -6,6 +6,7 @@
 #include "ui/ButtonOpenDialog.h"
 #include "ui/ButtonSound.h"
 #include "ui/ButtonToggleBgMusic.h"
+#include "ui/ButtonToggleInvertY.h"
 #include "ui/ButtonToggleSound.h"
 #include "ui/ButtonToggleVibrate.h"
 #include "ui/CRotate.h"
@@ -45,6 +46,7 @@ void registerGameUiComponents() {
     ComponentRegistry::add<ButtonToggleBgMusic>();
     ComponentRegistry::add<ButtonToggleSound>();
     ComponentRegistry::add<ButtonToggleVibrate>();
+    ComponentRegistry::add<ButtonToggleInvertY>();
     ComponentRegistry::add<CanvasLayerWithCanvas>();
     ComponentRegistry::add<ParticalLayerWithCanvas>();
     ComponentRegistry::add<SpriteLayerWithCanvas>();

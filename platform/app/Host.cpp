@@ -2,6 +2,7 @@
 
 #include "platform/app/HostServices.h"
 #include "platform/app/InputScript.h"
+#include "platform/app/ReplayPlayer.h"
 #include "platform/app/TraceRecorder.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioSystem.h"
@@ -66,6 +67,8 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
             ->check(CLI::IsMember({"", "plain", "human"}));
     };
     CLI::Option* simAutopilot = autopilotOption(*sim, "play by itself (plain or human)");
+    sim->add_option("--replay", o.replayPath, "play this replay instead of a new game")
+        ->check(CLI::ExistingFile);
 
     CLI::Option* playSeconds =
         app.add_option("--seconds", o.seconds, "stop after this much game time")
@@ -76,6 +79,11 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
                  "the end");
     const char* scaleHelp = "draw the 3D scene at this share of full size (0.25 to 1), or 'auto'";
     app.add_option("--render-scale", renderScale, scaleHelp);
+    app.add_option("--input", o.inputPath, "input script, played as the window's own events");
+    app.add_option("--trace", o.tracePath, "write the run trace to this file");
+
+    CLI::App* replay = app.add_subcommand("replay", "watch a recorded game in a window");
+    replay->add_option("FILE", o.replayPath, "the replay")->required()->check(CLI::ExistingFile);
 
     CLI::App* shot = app.add_subcommand("shot", "render one frame of a headless run to a PNG");
     addCommon(*shot);
@@ -87,6 +95,9 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         autopilotOption(*shot, "play by itself up to the frame (plain or human)");
     shot->add_option("--out", o.outPath, "the PNG file to write")->required();
     shot->add_option("--render-scale", renderScale, scaleHelp);
+    for (CLI::App* cmd : {sim, shot})
+        cmd->add_flag("--unscaled", o.unscaledSeconds,
+                      "count --seconds in unscaled time, which runs on while the game is paused");
 
     try {
         app.parse(argc, argv);
@@ -101,6 +112,8 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         o.mode = "sim";
     if (shot->parsed())
         o.mode = "shot";
+    if (replay->parsed())
+        o.mode = "replay";
     o.timed = o.mode != "play" || playSeconds->count() > 0;
     o.autopilot = simAutopilot->count() > 0 || shotAutopilot->count() > 0;
     if (o.autopilot && o.autopilotStyle.empty())
@@ -170,14 +183,14 @@ DeviceFacts factsFor(const HostOptions& o, const RunEnvironment& env) {
     return f;
 }
 
-nlohmann::json prefsOf(KeyValueStore& store) {
+}  // namespace
+
+nlohmann::json storeSnapshot(KeyValueStore& store) {
     nlohmann::json out = nlohmann::json::object();
     for (const auto& [key, value] : store.entries())
         std::visit([&, k = key](const auto& v) { out[k] = v; }, value);
     return out;
 }
-
-}  // namespace
 
 std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnvironment& env) {
     Device::Options deviceOptions;
@@ -201,7 +214,18 @@ std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnviron
     return engine;
 }
 
-int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSystem* view) {
+int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem* view) {
+    std::optional<ReplayPlayer> replay;
+    if (given.replayPath) {
+        std::string error;
+        auto loaded = Replay::load(*given.replayPath, error);
+        if (!loaded) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        replay.emplace(std::move(*loaded), *given.replayPath);
+    }
+    const HostOptions options = replay ? replay->options(given) : given;
     // The script is checked whole before anything runs, so a typo never half-plays a run.
     InputScript script;
     if (options.inputPath) {
@@ -248,7 +272,15 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
         const double realLimit = options.seconds * 4 + 600;
         size_t next = 0;
         Clock& clock = engine.clock();
-        while (clock.time() < options.seconds - 1e-9) {
+        auto elapsed = [&] {
+            return options.unscaledSeconds ? clock.unscaledTime() : clock.time();
+        };
+        while (replay ? !replay->finished() : elapsed() < options.seconds - 1e-9) {
+            if (replay) {
+                if (!replay->step(engine))
+                    break;
+                continue;
+            }
             if (clock.realtimeSinceStartup() > realLimit) {
                 log::warn("sim stopped: game time stood still");
                 break;
@@ -256,34 +288,7 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
             // Script times are on the real clock, which runs on in the background.
             const double frameEnd = clock.realtimeSinceStartup() + frame + 1e-9;
             for (; next < script.events.size() && script.events[next].time <= frameEnd; ++next) {
-                const InputScriptEvent& e = script.events[next];
-                using Verb = InputScriptEvent::Verb;
-                switch (e.verb) {
-                    case Verb::Down:
-                        Input::pushPointer({PointerEvent::Kind::Down, {e.x, e.y}});
-                        break;
-                    case Verb::Drag:
-                        Input::pushPointer({PointerEvent::Kind::Drag, {e.x, e.y}});
-                        break;
-                    case Verb::Up:
-                        Input::pushPointer({PointerEvent::Kind::Up, {e.x, e.y}});
-                        break;
-                    case Verb::Back:
-                        Input::pressBackKey();
-                        break;
-                    case Verb::Click:
-                        Input::pushClick(e.path);
-                        break;
-                    case Verb::Pause:
-                        engine.setPaused(true);
-                        break;
-                    case Verb::Resume:
-                        engine.setPaused(false);
-                        break;
-                    case Verb::Focus:
-                        engine.setFocused(e.focused);
-                        break;
-                }
+                applyInputEvent(engine, script.events[next]);
             }
             if (engine.paused()) {
                 // In the background the game does not step; only real time goes by.
@@ -300,13 +305,13 @@ int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSyste
         }
         bool traced =
             !trace || trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
-                                                     : prefsOf(service<Device>().store()));
+                                                     : storeSnapshot(service<Device>().store()));
         if (setup.stop)
             setup.stop();
         if (!traced)
             return 1;
     }
-    return 0;
+    return replay && replay->diverged() ? 3 : 0;
 }
 
 void registerEngineComponents() {
@@ -324,9 +329,10 @@ int runHost(int argc, char** argv, const GameSetup& setup) {
     registerEngineComponents();
     if (setup.registerComponents)
         setup.registerComponents();
-    const int code = options->mode == "play"   ? runWindowed(*options, setup)
-                     : options->mode == "shot" ? runShot(*options, setup)
-                                               : runSimulation(*options, setup);
+    const int code = options->mode == "play"     ? runWindowed(*options, setup)
+                     : options->mode == "shot"   ? runShot(*options, setup)
+                     : options->mode == "replay" ? runReplayWindow(*options, setup)
+                                                 : runSimulation(*options, setup);
     // SDL keeps per-thread state of the GL context and the audio device until it is told to
     // quit altogether.
     SDL_Quit();

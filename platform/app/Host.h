@@ -16,7 +16,7 @@
 namespace gs {
 
 struct HostOptions {
-    std::string mode = "play";  // play | sim | shot
+    std::string mode = "play";  // play | sim | shot | replay
     std::optional<std::string> scene;
     double seconds = 30;
     // False when a window run was given no --seconds: it plays until the window closes.
@@ -45,6 +45,10 @@ struct HostOptions {
     // play and shot: the render scale, a share of full size in (0, 1], or automatic; unset,
     // the render settings decide.
     std::optional<RenderScaleMode> renderScale;
+    // sim and shot: --seconds count unscaled time, so a paused game's frames can be reached.
+    bool unscaledSeconds = false;
+    // sim and replay: the replay to play instead of a new game.
+    std::optional<std::string> replayPath;
 };
 
 struct GameSetup {
@@ -69,13 +73,19 @@ struct GameSetup {
 // printed, or an error reported).
 std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode);
 
-// Runs the headless, deterministic game loop; returns the process exit code. `view`, when
-// given, joins the engine's frame from the start (the shot's renderer).
+// Runs the headless, deterministic game loop; returns the process exit code. With a replay it
+// plays the replay's frames instead, and returns 3 when the game does not go as recorded. `view`,
+// when given, joins the engine's frame from the start (the shot's renderer).
 int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSystem* view = nullptr);
 
 // Plays in a window in real time. Without a display it says so in one line and runs the
 // headless game with the autopilot instead, printing its trace.
 int runWindowed(const HostOptions& options, const GameSetup& setup);
+
+// Plays `options.replayPath` back in a window: Space pauses, 2 and 4 play at twice and four
+// times the speed, 1 at the recorded speed, Esc closes. Exit code 3 when the game does not go
+// as recorded.
+int runReplayWindow(const HostOptions& options, const GameSetup& setup);
 
 // Runs the headless game to `options.seconds` and writes the frame drawn then to
 // `options.outPath`, through SDL's offscreen video driver unless another one is set.

@@ -25,4 +25,7 @@ struct RunEnvironment {
 // event system that routes the pointer.
 std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnvironment& environment);
 
+// Every entry of a settings store as one JSON object (the trace's last line, a replay's start).
+nlohmann::json storeSnapshot(KeyValueStore& store);
+
 }  // namespace gs

@@ -1,5 +1,9 @@
 #include "platform/app/InputScript.h"
 
+#include "platform/core/Input.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Screen.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -79,18 +83,144 @@ std::vector<std::string> words(const std::string& line) {
 
 }  // namespace
 
-std::optional<InputScript> InputScript::parse(const std::string& text, InputScriptError& error) {
+std::optional<InputScriptEvent> parseInputEvent(const std::vector<std::string>& w,
+                                                std::string& error) {
     using Verb = InputScriptEvent::Verb;
+    auto fail = [&](std::string message) {
+        error = std::move(message);
+        return std::nullopt;
+    };
+    if (w.empty())
+        return fail("missing verb");
+    InputScriptEvent e;
+    const std::string& verb = w[0];
+    const std::string verbShown = shown(verb);
+    const size_t args = w.size() - 1;
+    if (verb == "down" || verb == "drag" || verb == "up") {
+        e.verb = verb == "down" ? Verb::Down : verb == "drag" ? Verb::Drag : Verb::Up;
+        double x, y;
+        if (args != 2 || !parseNumber(w[1], x) || !parseNumber(w[2], y))
+            return fail(verbShown + " needs X Y");
+        // A double past the float range would not convert to a screen point.
+        constexpr double largest = std::numeric_limits<float>::max();
+        if (std::fabs(x) > largest || std::fabs(y) > largest)
+            return fail(verbShown + " X Y are too large for a screen point");
+        e.x = static_cast<float>(x);
+        e.y = static_cast<float>(y);
+    } else if (verb == "back" || verb == "pause" || verb == "resume") {
+        if (args != 0)
+            return fail(verbShown + " takes no arguments");
+        e.verb = verb == "back" ? Verb::Back : verb == "pause" ? Verb::Pause : Verb::Resume;
+    } else if (verb == "click") {
+        if (args != 1)
+            return fail("click needs one PATH");
+        e.verb = Verb::Click;
+        e.path = w[1];
+    } else if (verb == "focus") {
+        if (args != 1 || (w[1] != "0" && w[1] != "1"))
+            return fail("focus needs 0 or 1");
+        e.verb = Verb::Focus;
+        e.focused = w[1] == "1";
+    } else if (verb == "screen") {
+        double width, height;
+        if (args != 2 || !parseNumber(w[1], width) || !parseNumber(w[2], height) || width < 1 ||
+            height < 1 || width > 65535 || height > 65535 || width != std::floor(width) ||
+            height != std::floor(height))
+            return fail("screen needs whole W H");
+        e.verb = Verb::Screen;
+        e.x = static_cast<float>(width);
+        e.y = static_cast<float>(height);
+    } else if (verb == "absent") {
+        if (args != 1 || !parseNumber(w[1], e.seconds) || e.seconds < 0)
+            return fail("absent needs SECONDS");
+        e.verb = Verb::Absent;
+    } else {
+        return fail("unknown verb '" + verbShown + "'");
+    }
+    return e;
+}
+
+std::string formatInputEvent(const InputScriptEvent& e) {
+    using Verb = InputScriptEvent::Verb;
+    auto number = [](float v) {
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        return std::string(buf, r.ptr);
+    };
+    auto point = [&](const char* verb) {
+        return std::string(verb) + " " + number(e.x) + " " + number(e.y);
+    };
+    switch (e.verb) {
+        case Verb::Down:
+            return point("down");
+        case Verb::Drag:
+            return point("drag");
+        case Verb::Up:
+            return point("up");
+        case Verb::Back:
+            return "back";
+        case Verb::Click:
+            return "click " + e.path;
+        case Verb::Pause:
+            return "pause";
+        case Verb::Resume:
+            return "resume";
+        case Verb::Focus:
+            return e.focused ? "focus 1" : "focus 0";
+        case Verb::Screen:
+            return point("screen");
+        case Verb::Absent: {
+            char buf[32];
+            auto r = std::to_chars(buf, buf + sizeof buf, e.seconds);
+            return "absent " + std::string(buf, r.ptr);
+        }
+    }
+    return "back";
+}
+
+void applyInputEvent(Engine& engine, const InputScriptEvent& e) {
+    using Verb = InputScriptEvent::Verb;
+    switch (e.verb) {
+        case Verb::Down:
+            Input::pushPointer({PointerEvent::Kind::Down, {e.x, e.y}});
+            break;
+        case Verb::Drag:
+            Input::pushPointer({PointerEvent::Kind::Drag, {e.x, e.y}});
+            break;
+        case Verb::Up:
+            Input::pushPointer({PointerEvent::Kind::Up, {e.x, e.y}});
+            break;
+        case Verb::Back:
+            Input::pressBackKey();
+            break;
+        case Verb::Click:
+            Input::pushClick(e.path);
+            break;
+        case Verb::Pause:
+            engine.setPaused(true);
+            break;
+        case Verb::Resume:
+            engine.setPaused(false);
+            break;
+        case Verb::Focus:
+            engine.setFocused(e.focused);
+            break;
+        case Verb::Screen:
+            Screen::setSize(static_cast<int>(e.x), static_cast<int>(e.y));
+            break;
+        case Verb::Absent:
+            engine.clock().passRealTime(e.seconds);
+            break;
+    }
+}
+
+std::optional<InputScript> InputScript::parse(const std::string& text, InputScriptError& error) {
     InputScript script;
     // Editors on some systems start a UTF-8 file with a byte-order mark.
     constexpr std::string_view bom = "\xef\xbb\xbf";
     std::istringstream in(text.starts_with(bom) ? text.substr(bom.size()) : text);
     std::string line;
     int number = 0;
-    auto fail = [&](std::string message) {
-        error = {number, std::move(message)};
-        return std::nullopt;
-    };
     while (std::getline(in, line)) {
         ++number;
         if (auto hash = line.find('#'); hash != std::string::npos)
@@ -98,43 +228,19 @@ std::optional<InputScript> InputScript::parse(const std::string& text, InputScri
         auto w = words(line);
         if (w.empty())
             continue;
-        InputScriptEvent e;
-        if (!parseNumber(w[0], e.time) || e.time < 0)
-            return fail("bad time '" + shown(w[0]) + "'");
-        if (w.size() < 2)
-            return fail("missing verb");
-        const std::string& verb = w[1];
-        const std::string verbShown = shown(verb);
-        size_t args = w.size() - 2;
-        if (verb == "down" || verb == "drag" || verb == "up") {
-            e.verb = verb == "down" ? Verb::Down : verb == "drag" ? Verb::Drag : Verb::Up;
-            double x, y;
-            if (args != 2 || !parseNumber(w[2], x) || !parseNumber(w[3], y))
-                return fail(verbShown + " needs X Y");
-            // A double past the float range would not convert to a screen point.
-            constexpr double largest = std::numeric_limits<float>::max();
-            if (std::fabs(x) > largest || std::fabs(y) > largest)
-                return fail(verbShown + " X Y are too large for a screen point");
-            e.x = static_cast<float>(x);
-            e.y = static_cast<float>(y);
-        } else if (verb == "back" || verb == "pause" || verb == "resume") {
-            if (args != 0)
-                return fail(verbShown + " takes no arguments");
-            e.verb = verb == "back" ? Verb::Back : verb == "pause" ? Verb::Pause : Verb::Resume;
-        } else if (verb == "click") {
-            if (args != 1)
-                return fail("click needs one PATH");
-            e.verb = Verb::Click;
-            e.path = w[2];
-        } else if (verb == "focus") {
-            if (args != 1 || (w[2] != "0" && w[2] != "1"))
-                return fail("focus needs 0 or 1");
-            e.verb = Verb::Focus;
-            e.focused = w[2] == "1";
-        } else {
-            return fail("unknown verb '" + verbShown + "'");
+        double time = 0;
+        if (!parseNumber(w[0], time) || time < 0) {
+            error = {number, "bad time '" + shown(w[0]) + "'"};
+            return std::nullopt;
         }
-        script.events.push_back(std::move(e));
+        std::string message;
+        auto e = parseInputEvent({w.begin() + 1, w.end()}, message);
+        if (!e) {
+            error = {number, std::move(message)};
+            return std::nullopt;
+        }
+        e->time = time;
+        script.events.push_back(std::move(*e));
     }
     std::stable_sort(script.events.begin(), script.events.end(),
                      [](const auto& a, const auto& b) { return a.time < b.time; });

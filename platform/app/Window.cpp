@@ -12,6 +12,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <cmath>
 #include <vector>
 
 namespace gs {
@@ -90,6 +91,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
+    w->playerInput = options.playerInput;
+    if (options.playerInput)
+        w->pad = std::make_unique<PadInput>();
     const DriverAllocations driverAllocations;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden)
@@ -159,9 +163,6 @@ std::optional<float> Window::displayDpi() const {
 
 void Window::updateDrawableSize() {
     SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
-    // The window opens before the engine starts, which takes the first size from it.
-    if (pixelWidth > 0 && pixelHeight > 0 && findService<ScreenState>())
-        Screen::setSize(pixelWidth, pixelHeight);
 }
 
 Vec2 Window::toScreen(float windowX, float windowY) const {
@@ -172,10 +173,116 @@ Vec2 Window::toScreen(float windowX, float windowY) const {
     return {windowX * sx, static_cast<float>(pixelHeight) - windowY * sy};
 }
 
-bool Window::pumpEvents(Engine& engine) {
+Vec2 Window::toWindow(Vec2 screen) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const float sx = ww > 0 ? static_cast<float>(pixelWidth) / ww : 1;
+    const float sy = wh > 0 ? static_cast<float>(pixelHeight) / wh : 1;
+    return {screen.x / sx, (static_cast<float>(pixelHeight) - screen.y) / sy};
+}
+
+void Window::emit(InputScriptEvent e) {
+    if (!playerInput || !pumping)
+        return;
+    applyInputEvent(*pumping, e);
+    if (handedOver)
+        handedOver->push_back(std::move(e));
+}
+
+void Window::post(const InputScriptEvent& e) {
+    using Verb = InputScriptEvent::Verb;
+    SDL_Event ev{};
+    const Vec2 at = toWindow({e.x, e.y});
+    auto mouse = [&](Uint32 type) {
+        if (type == SDL_MOUSEMOTION) {
+            ev.motion = {};
+            ev.motion.type = type;
+            ev.motion.windowID = SDL_GetWindowID(window);
+            ev.motion.x = static_cast<Sint32>(std::lround(at.x));
+            ev.motion.y = static_cast<Sint32>(std::lround(at.y));
+        } else {
+            ev.button = {};
+            ev.button.type = type;
+            ev.button.windowID = SDL_GetWindowID(window);
+            ev.button.button = SDL_BUTTON_LEFT;
+            ev.button.x = static_cast<Sint32>(std::lround(at.x));
+            ev.button.y = static_cast<Sint32>(std::lround(at.y));
+        }
+    };
+    auto windowEvent = [&](Uint8 what) {
+        ev.window = {};
+        ev.window.type = SDL_WINDOWEVENT;
+        ev.window.windowID = SDL_GetWindowID(window);
+        ev.window.event = what;
+    };
+    switch (e.verb) {
+        case Verb::Down:
+            mouse(SDL_MOUSEBUTTONDOWN);
+            break;
+        case Verb::Drag:
+            mouse(SDL_MOUSEMOTION);
+            break;
+        case Verb::Up:
+            mouse(SDL_MOUSEBUTTONUP);
+            break;
+        case Verb::Back:
+            ev.key = {};
+            ev.key.type = SDL_KEYDOWN;
+            ev.key.windowID = SDL_GetWindowID(window);
+            ev.key.keysym.sym = SDLK_ESCAPE;
+            ev.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            break;
+        case Verb::Pause:
+            windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            break;
+        case Verb::Resume:
+            windowEvent(SDL_WINDOWEVENT_RESTORED);
+            break;
+        case Verb::Focus:
+            windowEvent(e.focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+            break;
+        case Verb::Click:
+        case Verb::Screen:
+        case Verb::Absent:
+            posted.push_back(e);
+            return;
+    }
+    SDL_PushEvent(&ev);
+}
+
+bool Window::pumpEvents(Engine& engine, std::vector<InputScriptEvent>* happened) {
+    using Verb = InputScriptEvent::Verb;
+    auto pointer = [this](Verb verb, Vec2 p) {
+        InputScriptEvent ev;
+        ev.verb = verb;
+        ev.x = p.x;
+        ev.y = p.y;
+        emit(ev);
+    };
+    auto lifecycle = [this](Verb verb, bool focused = true) {
+        InputScriptEvent ev;
+        ev.verb = verb;
+        ev.focused = focused;
+        emit(ev);
+    };
+    pumping = &engine;
+    handedOver = happened;
+    keys.clear();
     bool open = true;
+    for (InputScriptEvent& e : posted)
+        emit(std::move(e));
+    posted.clear();
+    std::vector<InputScriptEvent> fromPad;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat)
+            keys.push_back(e.key.keysym.sym);
+        if (pad && pad->handle(e, fromPad)) {
+            for (InputScriptEvent& ev : fromPad)
+                emit(std::move(ev));
+            fromPad.clear();
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 open = false;
@@ -183,30 +290,27 @@ bool Window::pumpEvents(Engine& engine) {
             case SDL_KEYDOWN:
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE ||
                                       e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-                    Input::pressBackKey();
+                    lifecycle(Verb::Back);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
                     !finger && !mouseDown) {
                     mouseDown = true;
-                    Input::pushPointer(
-                        {PointerEvent::Kind::Down,
-                         toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+                    pointer(Verb::Down, toScreen(static_cast<float>(e.button.x),
+                                                 static_cast<float>(e.button.y)));
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
-                    Input::pushPointer(
-                        {PointerEvent::Kind::Drag,
-                         toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+                    pointer(Verb::Drag, toScreen(static_cast<float>(e.motion.x),
+                                                 static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown &&
                     e.button.which != SDL_TOUCH_MOUSEID) {
                     mouseDown = false;
-                    Input::pushPointer(
-                        {PointerEvent::Kind::Up,
-                         toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+                    pointer(Verb::Up, toScreen(static_cast<float>(e.button.x),
+                                               static_cast<float>(e.button.y)));
                 }
                 break;
             case SDL_FINGERDOWN:
@@ -217,13 +321,13 @@ bool Window::pumpEvents(Engine& engine) {
                              (1 - e.tfinger.y) * static_cast<float>(pixelHeight)};
                 if (e.type == SDL_FINGERDOWN && !finger && !mouseDown) {
                     finger = static_cast<long long>(e.tfinger.fingerId);
-                    Input::pushPointer({PointerEvent::Kind::Down, p});
+                    pointer(Verb::Down, p);
                 } else if (finger && *finger == static_cast<long long>(e.tfinger.fingerId)) {
                     if (e.type == SDL_FINGERMOTION) {
-                        Input::pushPointer({PointerEvent::Kind::Drag, p});
+                        pointer(Verb::Drag, p);
                     } else if (e.type == SDL_FINGERUP) {
                         finger.reset();
-                        Input::pushPointer({PointerEvent::Kind::Up, p});
+                        pointer(Verb::Up, p);
                     }
                 }
                 break;
@@ -232,22 +336,29 @@ bool Window::pumpEvents(Engine& engine) {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         updateDrawableSize();
+                        if (pixelWidth > 0 && pixelHeight > 0) {
+                            InputScriptEvent size;
+                            size.verb = Verb::Screen;
+                            size.x = static_cast<float>(pixelWidth);
+                            size.y = static_cast<float>(pixelHeight);
+                            emit(size);
+                        }
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        engine.setFocused(true);
+                        lifecycle(Verb::Focus, true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         releasePointer();
-                        engine.setFocused(false);
+                        lifecycle(Verb::Focus, false);
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         releasePointer();
                         isMinimised = true;
-                        engine.setPaused(true);
+                        lifecycle(Verb::Pause);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                         isMinimised = false;
-                        engine.setPaused(false);
+                        lifecycle(Verb::Resume);
                         break;
                     default:
                         break;
@@ -255,16 +366,28 @@ bool Window::pumpEvents(Engine& engine) {
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 isMinimised = true;
-                engine.setPaused(true);
+                lifecycle(Verb::Pause);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 isMinimised = false;
-                engine.setPaused(false);
+                lifecycle(Verb::Resume);
                 break;
             default:
                 break;
         }
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (pad && playerInput && findService<ScreenState>()) {
+        const double since =
+            lastPump ? std::chrono::duration<double>(now - *lastPump).count() : 0.0;
+        pad->update(std::min(since, 0.1), Screen::width(), Screen::height(), Screen::dpi(),
+                    fromPad);
+        for (InputScriptEvent& ev : fromPad)
+            emit(std::move(ev));
+    }
+    lastPump = now;
+    pumping = nullptr;
+    handedOver = nullptr;
     return open;
 }
 
@@ -276,7 +399,11 @@ void Window::releasePointer() {
     mouseDown = false;
     finger.reset();
     const Vec3 at = Input::pointerPosition();
-    Input::pushPointer({PointerEvent::Kind::Up, {at.x, at.y}});
+    InputScriptEvent up;
+    up.verb = InputScriptEvent::Verb::Up;
+    up.x = at.x;
+    up.y = at.y;
+    emit(up);
 }
 
 void Window::swap() {

@@ -6,11 +6,15 @@
 // focus and minimising as the application's focus and pause. Screen points are pixels of the
 // drawable from its lower-left corner, so a high-density display counts its real pixels.
 
+#include "platform/app/InputScript.h"
+#include "platform/app/PadInput.h"
 #include "platform/core/Math.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -27,6 +31,9 @@ struct WindowOptions {
     bool vsync = true;
     // A PNG resource shown as the window's icon; none when it is missing.
     std::string icon = "Icon";
+    // False for a window that only shows a game (a replay): the platform's events reach no
+    // engine, and only the keys pressed are reported.
+    bool playerInput = true;
 };
 
 class Window {
@@ -47,9 +54,18 @@ public:
     bool minimised() const { return isMinimised; }
 
     // Takes the platform's pending events: pointer and back key into the engine's input,
-    // focus and minimising to the engine, size changes to the screen. False once the player
+    // focus and minimising to the engine, size changes to the screen, each also appended to
+    // `happened` when given (in the order they were handed over). False once the player
     // closed the window.
-    bool pumpEvents(Engine& engine);
+    bool pumpEvents(Engine& engine, std::vector<InputScriptEvent>* happened = nullptr);
+    // The keys pressed in the last pumpEvents (SDL key codes).
+    const std::vector<int>& keysPressed() const { return keys; }
+    // Puts a scripted event into the platform's queue as the window's own event would be
+    // (mouse, Esc, minimise, focus), so it takes the window's whole road; an event the
+    // platform has no form for (a click by path) is handed over at the next pumpEvents.
+    void post(const InputScriptEvent& event);
+    // The game controllers' rumble, in a window that takes the player's input.
+    Rumble* rumble() { return pad.get(); }
     void swap();
     // Clears the window to black and presents it: the first thing the player sees, at once,
     // while the game loads behind it.
@@ -59,7 +75,9 @@ private:
     Window() = default;
     void updateDrawableSize();
     void releasePointer();
+    void emit(InputScriptEvent event);
     Vec2 toScreen(float windowX, float windowY) const;
+    Vec2 toWindow(Vec2 screen) const;
 
     SDL_Window* window = nullptr;
     void* context = nullptr;
@@ -70,6 +88,14 @@ private:
     // The one finger: the mouse's left button, or the first touch until it lifts.
     bool mouseDown = false;
     std::optional<long long> finger;
+    bool playerInput = true;
+    std::vector<int> keys;
+    std::vector<InputScriptEvent> posted;
+    std::unique_ptr<PadInput> pad;
+    std::optional<std::chrono::steady_clock::time_point> lastPump;
+    // Where the events of the pump under way go.
+    Engine* pumping = nullptr;
+    std::vector<InputScriptEvent>* handedOver = nullptr;
 };
 
 }  // namespace gs

@@ -4,10 +4,17 @@
 #include "platform/app/Host.h"
 #include "platform/app/HostServices.h"
 #include "platform/app/PngFile.h"
+#include "platform/app/ReplayPlayer.h"
+#include "platform/app/ReplayWriter.h"
+#include "platform/app/TraceRecorder.h"
 #include "platform/app/Window.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/data/SceneManager.h"
+#include "platform/device/Device.h"
+#include "platform/render/Screen.h"
+
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -97,6 +104,12 @@ public:
     WindowView(Window& w, FrameRenderer& r, bool timeIt) : window(w), renderer(r), timed(timeIt) {}
 
     void render() override {
+        if (drawing)
+            draw();
+    }
+
+    // Draws the world as it stands, outside the frame too (a paused replay).
+    void draw() {
         if (window.minimised())
             return;
         const auto start = SteadyClock::now();
@@ -110,6 +123,8 @@ public:
 
     std::vector<double> renderMs;
     std::vector<int> drawCalls;
+    // Off where the loop draws by itself (a replay, which may play several frames a draw).
+    bool drawing = true;
 
 private:
     Window& window;
@@ -120,10 +135,12 @@ private:
 // Draws the one frame whose game time reaches the shot's time and keeps its pixels.
 class ShotView final : public FrameSystem {
 public:
-    ShotView(FrameRenderer& r, double t, int w, int h) : renderer(r), at(t), width(w), height(h) {}
+    ShotView(FrameRenderer& r, double t, bool u, int w, int h)
+        : renderer(r), at(t), unscaled(u), width(w), height(h) {}
 
     void render() override {
-        if (!pixels.empty() || service<Clock>().time() < at - 1e-9)
+        const Clock& clock = service<Clock>();
+        if (!pixels.empty() || (unscaled ? clock.unscaledTime() : clock.time()) < at - 1e-9)
             return;
         renderer.render(service<World>(), width, height);
         pixels = renderer.readPixels(width, height);
@@ -136,6 +153,7 @@ public:
 private:
     FrameRenderer& renderer;
     double at;
+    bool unscaled;
     int width, height;
 };
 
@@ -195,6 +213,133 @@ void printStats(const RunStats& run, const std::vector<double>& frameMs, const W
         run.blankMs, run.firstSwapMs, nowKb, peakKb);
 }
 
+// The setting that says how many replays the data folder keeps (0: none are recorded).
+constexpr std::string_view kReplaysKept = "replays_kept";
+constexpr int kReplaysKeptDefault = 20;
+constexpr std::string_view kReplayExtension = ".gsreplay";
+
+// Leaves room for one more replay among the newest `kept`.
+void pruneReplays(const std::filesystem::path& dir, int kept) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.is_regular_file() && entry.path().extension() == kReplayExtension)
+            files.push_back(entry.path());
+    // Names begin with the time they were recorded, so their order is their age.
+    std::sort(files.begin(), files.end());
+    const size_t keep = kept > 0 ? static_cast<size_t>(kept - 1) : 0;
+    for (size_t i = 0; i + keep < files.size(); ++i)
+        std::filesystem::remove(files[i], ec);
+}
+
+std::filesystem::path newReplayPath(const std::filesystem::path& dir) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    // A count within the second, always two digits, so names sort as the games were played.
+    for (int n = 1;; ++n) {
+        char count[16];
+        std::snprintf(count, sizeof count, "-%02d", n);
+        auto path = dir / (std::string(stamp) + count + std::string(kReplayExtension));
+        if (!std::filesystem::exists(path))
+            return path;
+    }
+}
+
+// The game's start as a replay needs it, taken before anything of the game has run.
+ReplayStart replayStartOf(const HostOptions& options, const GameSetup& setup) {
+    Device& device = service<Device>();
+    ReplayStart s;
+    s.gameVersion = Replay::gameVersion();
+    s.seed = options.seed;
+    s.scene = options.scene.value_or(setup.firstScene);
+    s.screenWidth = Screen::width();
+    s.screenHeight = Screen::height();
+    s.dpi = Screen::dpi();
+    s.language = device.facts().systemLanguage();
+    s.deviceModel = device.facts().deviceModel();
+    s.appVersion = device.facts().appVersion();
+    s.prefs = storeSnapshot(device.store());
+    std::ifstream remote(device.dataFolder() / "data" / "remote.data", std::ios::binary);
+    if (remote) {
+        std::stringstream text;
+        text << remote.rdbuf();
+        s.remoteConfig = text.str();
+    }
+    return s;
+}
+
+// Records the game of a window into the data folder's replays/, frame by frame.
+class ReplayRecording {
+public:
+    ReplayRecording(const HostOptions& options, const GameSetup& setup) {
+        const int kept = service<Device>().store().getInt(kReplaysKept, kReplaysKeptDefault);
+        if (kept <= 0)
+            return;
+        const auto dir = service<Device>().dataFolder() / "replays";
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        pruneReplays(dir, kept);
+        path = newReplayPath(dir);
+        writer.emplace(path, replayStartOf(options, setup));
+        if (!writer->ok()) {
+            log::error("replay: cannot write {}; this game is not recorded", path.string());
+            writer.reset();
+            return;
+        }
+        log::info("replay: recording to {}", path.string());
+    }
+
+    // After each frame: how long it was and the events handed over before it.
+    void frame(Engine& engine, int64_t micros, const std::vector<InputScriptEvent>& events) {
+        if (!writer)
+            return;
+        writer->frame(micros, events);
+        const int64_t played = ++frames;
+        if (played % Replay::digestEvery == 0)
+            writer->digest(played, Replay::digest(engine.world(), played, engine.clock().time()));
+    }
+
+    // The last frame always has a digest, so a replay that went another way at the very end
+    // says so too.
+    void close(Engine& engine) {
+        if (!writer)
+            return;
+        if (frames % Replay::digestEvery != 0)
+            writer->digest(frames, Replay::digest(engine.world(), frames, engine.clock().time()));
+        writer->close();
+    }
+
+private:
+    std::filesystem::path path;
+    std::optional<ReplayWriter> writer;
+    int64_t frames = 0;
+};
+
+// A window run's input script: each event goes into the window's queue once the game's
+// unscaled time reaches it, and takes the road a real one takes from there.
+class ScriptedWindowInput {
+public:
+    explicit ScriptedWindowInput(InputScript s) : script(std::move(s)) {}
+
+    void post(Window& window, double now) {
+        for (; next < script.events.size() && script.events[next].time <= now + 1e-9; ++next)
+            window.post(script.events[next]);
+    }
+    // While the window is minimised the game's clock stands still, so the next event comes
+    // at once.
+    void postNext(Window& window) {
+        if (next < script.events.size())
+            window.post(script.events[next++]);
+    }
+
+private:
+    InputScript script;
+    size_t next = 0;
+};
+
 }  // namespace
 
 int runWindowed(const HostOptions& options, const GameSetup& setup) {
@@ -213,6 +358,24 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
     if (options.renderScale)
         renderer->setRenderScale(*options.renderScale);
 
+    std::optional<ScriptedWindowInput> scripted;
+    if (options.inputPath) {
+        InputScriptError err;
+        auto parsed = InputScript::load(*options.inputPath, err);
+        if (!parsed) {
+            std::fprintf(stderr, "%s:%d: %s\n", options.inputPath->c_str(), err.line,
+                         err.message.c_str());
+            return 2;
+        }
+        scripted.emplace(std::move(*parsed));
+    }
+    std::optional<TraceRecorder> trace;
+    if (options.tracePath) {
+        trace.emplace(*options.tracePath);
+        if (!trace->ok())
+            return 1;
+    }
+
     std::vector<double> frameMs;
     RunStats run;
     run.blankMs = blankMs;
@@ -225,6 +388,10 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
         engine.clock().setTargetFrameRate(options.fps);
         WindowView view(*window, *renderer, options.stats);
         FrameSystemToken viewToken = engine.addSystem(view);
+        ReplayRecording recording(options, setup);
+        ServiceToken rumbleToken;
+        if (Rumble* rumble = window->rumble())
+            rumbleToken = engine.provide<Rumble>(*rumble);
         if (setup.start)
             setup.start(engine, options);
         const std::string firstScene = options.scene.value_or(setup.firstScene);
@@ -237,7 +404,12 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
         }
 
         auto last = SteadyClock::now();
-        while (window->pumpEvents(engine)) {
+        std::vector<InputScriptEvent> happened;
+        while (true) {
+            if (scripted)
+                scripted->post(*window, engine.clock().unscaledTime());
+            if (!window->pumpEvents(engine, &happened))
+                break;
             if (options.timed && engine.clock().time() >= options.seconds - 1e-9)
                 break;
             if (window->minimised()) {
@@ -245,14 +417,25 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
                 // The real clock counts the absence, which the game may ask about on return.
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 const auto now = SteadyClock::now();
-                engine.clock().passRealTime(std::chrono::duration<double>(now - last).count());
+                InputScriptEvent away;
+                away.verb = InputScriptEvent::Verb::Absent;
+                away.seconds = std::chrono::duration<double>(now - last).count();
+                applyInputEvent(engine, away);
+                happened.push_back(away);
                 last = now;
+                if (scripted)
+                    scripted->postNext(*window);
                 continue;
             }
             const auto start = SteadyClock::now();
-            const double dt = std::chrono::duration<double>(start - last).count();
+            // Whole microseconds, as the replay keeps them.
+            const int64_t micros =
+                Replay::toMicros(std::chrono::duration<double>(start - last).count());
             last = start;
+            const double dt = static_cast<double>(micros) / 1e6;
             engine.frame(dt);
+            recording.frame(engine, micros, happened);
+            happened.clear();
             if (options.stats)
                 frameMs.push_back(secondsSince(start) * 1000);
             window->swap();
@@ -275,12 +458,106 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
             if (left > 0)
                 std::this_thread::sleep_for(std::chrono::duration<double>(left));
         }
+        recording.close(engine);
+        if (trace)
+            trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
+                                           : storeSnapshot(service<Device>().store()));
         if (setup.stop)
             setup.stop();
         if (options.stats)
             printStats(run, frameMs, view);
     }
     return 0;
+}
+
+int runReplayWindow(const HostOptions& given, const GameSetup& setup) {
+    std::string error;
+    auto loaded = Replay::load(*given.replayPath, error);
+    if (!loaded) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    ReplayPlayer replay(std::move(*loaded), *given.replayPath);
+    const HostOptions options = replay.options(given);
+    if (!setup.makeRenderer) {
+        std::fprintf(stderr, "gunsight replay: this build has no renderer\n");
+        return 1;
+    }
+    auto window = Window::open({.title = "Gunsight replay",
+                                .width = options.screenWidth,
+                                .height = options.screenHeight,
+                                .playerInput = false},
+                               error);
+    if (!window) {
+        std::fprintf(stderr, "gunsight replay: no display: %s\n", error.c_str());
+        return 1;
+    }
+    auto renderer = setup.makeRenderer();
+    if (!renderer) {
+        std::fprintf(stderr, "gunsight replay: the renderer does not start\n");
+        return 1;
+    }
+    {
+        // The game is played at the recorded screen, whatever size the window shows it at.
+        auto running = startEngine(options, {.live = true,
+                                             .screenWidth = options.screenWidth,
+                                             .screenHeight = options.screenHeight,
+                                             .displayDpi = std::nullopt});
+        Engine& engine = *running;
+        // Drawn once a shown frame, however many recorded frames it plays.
+        WindowView view(*window, *renderer, false);
+        view.drawing = false;
+        FrameSystemToken viewToken = engine.addSystem(view);
+        if (setup.start)
+            setup.start(engine, options);
+        if (!SceneManager::loadScene(*options.scene)) {
+            if (setup.stop)
+                setup.stop();
+            return 2;
+        }
+        std::printf("replay %s: %zu frames; Space pauses, 1/2/4 set the speed, Esc closes\n",
+                    given.replayPath->c_str(), replay.frameCount());
+        bool paused = false;
+        int speed = 1;
+        // Recorded time still owed to the game at this speed.
+        double owed = 0;
+        auto last = SteadyClock::now();
+        while (window->pumpEvents(engine)) {
+            bool quit = false;
+            for (int key : window->keysPressed()) {
+                if (key == SDLK_ESCAPE || key == SDLK_q)
+                    quit = true;
+                else if (key == SDLK_SPACE || key == SDLK_p)
+                    paused = !paused;
+                else if (key == SDLK_1 || key == SDLK_2 || key == SDLK_4)
+                    speed = key == SDLK_1 ? 1 : key == SDLK_2 ? 2 : 4;
+            }
+            if (quit)
+                break;
+            const auto start = SteadyClock::now();
+            const double wall = std::chrono::duration<double>(start - last).count();
+            last = start;
+            if (paused || replay.finished() || replay.diverged()) {
+                owed = 0;
+            } else {
+                // The recorded frames that fit in the time that passed, at least one.
+                owed += std::min(wall, 0.25) * speed;
+                do {
+                    owed -= replay.nextFrameSeconds();
+                    if (!replay.step(engine))
+                        break;
+                } while (!replay.finished() && owed >= replay.nextFrameSeconds());
+                if (replay.finished() && !replay.diverged())
+                    std::printf("replay: played to its end; Esc closes\n");
+            }
+            view.draw();
+            window->swap();
+            std::this_thread::sleep_for(std::chrono::milliseconds(paused ? 30 : 2));
+        }
+        if (setup.stop)
+            setup.stop();
+    }
+    return replay.diverged() ? 3 : 0;
 }
 
 int runShot(const HostOptions& options, const GameSetup& setup) {
@@ -313,7 +590,8 @@ int runShot(const HostOptions& options, const GameSetup& setup) {
     // earliest that shows it.
     HostOptions run = options;
     run.seconds = std::max(options.seconds, 2.0 / options.fps);
-    ShotView view(*renderer, run.seconds, window->drawableWidth(), window->drawableHeight());
+    ShotView view(*renderer, run.seconds, options.unscaledSeconds, window->drawableWidth(),
+                  window->drawableHeight());
     if (const int code = runSimulation(run, setup, &view); code != 0)
         return code;
     if (view.pixels.empty()) {

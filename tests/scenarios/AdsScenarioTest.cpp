@@ -136,8 +136,20 @@ TEST(AdsScenario, ReturnAfterAMinuteShowsOneWeakupInterstitial) {
             continue;
         EXPECT_EQ(shown[0]["params"], (nlohmann::json{{"source", "weakup"}}));
         EXPECT_NEAR(shown[0]["rt"].get<double>(), c.back + 0.3, 0.05);
+        // The pause panel the absence opened keeps the game waiting behind the ad: game time
+        // stands still while it is up, and its close gives back the paused time scale.
         auto at = find(trace, [](const auto& l) { return isEvent(l, "AD_Show_Interstitial"); });
-        expectGameHeldWhileUp(trace, *at);
+        ASSERT_TRUE(at);
+        const double shownAt = trace[*at]["rt"].get<double>();
+        for (size_t i = *at; i < trace.size(); ++i) {
+            const double rt = trace[i]["rt"].get<double>();
+            if (rt < shownAt + 5 - 0.05) {
+                EXPECT_EQ(trace[i]["t"], trace[*at]["t"]) << trace[i];
+            }
+            if (trace[i]["ev"] == "timescale" && rt < shownAt + 5 + 0.05) {
+                EXPECT_EQ(trace[i]["value"], 0.0) << "the panel is still up: " << trace[i];
+            }
+        }
     }
 }
 

@@ -31,8 +31,9 @@ TEST_F(DialogBehaviourTest, EveryTypeHasATemplateWithItsDialogCanvasPanelTitleAn
     const Case cases[] = {{T::UpgradeClient, "DialogUpgradeClient", "DialogUpgradeClient"},
                           {T::shop, "DialogShop", "Dialog"},
                           {T::win, "DialogWin", "DialogWin"},
-                          {T::fail, "DialogFail", "DialogFail"}};
-    ASSERT_EQ(controller->baseDialogs.size(), 4u);
+                          {T::fail, "DialogFail", "DialogFail"},
+                          {T::pause, "DialogPause", "DialogPause"}};
+    ASSERT_EQ(controller->baseDialogs.size(), std::size(cases));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root);
         Dialog* d = controller->GetDialog(c.type, "menu");

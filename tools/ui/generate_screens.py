@@ -146,7 +146,8 @@ def persistent_root(root):
         {"type": "MainThreadDispatcher"}, {"type": "HelpManager"}])
     s.add("DialogController", top, [{"type": "DialogController", "fields": {"baseDialogs": [
         {"template": "Dialogs/UpgradeClient"}, {"template": "Dialogs/shop"},
-        {"template": "Dialogs/win"}, {"template": "Dialogs/fail"}]}}])
+        {"template": "Dialogs/win"}, {"template": "Dialogs/fail"},
+        {"template": "Dialogs/pause"}]}}])
     cover = s.add("Cover", top, canvas(1000) + [
         {"type": "Animator", "fields": {"controller": "Levels/Animation/CoverAnimator"}},
         {"type": "SceneAnimCoverManager"}])
@@ -294,6 +295,34 @@ def level_dialog(root, path, name, behaviour, kind, title_key, button_sprite, ic
     s.write(root, path)
 
 
+def pause_dialog(root):
+    """Resume, the steering settings and the settings row; the game waits while it shows."""
+    s = Scene()
+    size = (660, 640)
+    top = dialog_root(s, "DialogPause", "DialogPause", {"dialogType": "pause"})
+    p = panel(s, top, size, "pause_title")
+    big_button(s, p, "Resume", (0, 180), "UI/ButtonGreen", "UI/IconNext", "resume",
+               [{"target": {"ref": top}, "method": "DialogPause.onResume"}], size=(320, 110))
+    place(s, "SteeringLabel", p, (0, 98), [rect(size=(560, 40)), text(30, GOLD), SHADOW, key("steering")])
+    track = place(s, "Sensitivity", p, (-60, 48), [rect(size=(380, 36)), image("UI/BarBack", raycast=True)])
+    fill = place(s, "Fill", track, (0, 0), [rect(stretch=FULL), {"type": "Image", "fields": {
+        "sprite": "UI/BarFill", "type": "Filled", "fillMethod": "Horizontal", "fillOrigin": 0,
+        "fillAmount": 0.27, "raycastTarget": False}}])
+    knob = place(s, "Knob", track, (0, 0), [rect(size=(56, 56)), image("UI/SliderKnob")])
+    value = place(s, "Value", p, (220, 48), [rect(size=(150, 44)), text(32), SHADOW,
+                                             {"type": "LevelNumberText", "fields": {"key": "steer_value"}}])
+    s.objects[track - 1]["components"].append({"type": "SteeringSlider", "fields": {
+        "fill": {"ref": fill}, "handle": {"ref": knob}, "value": {"ref": value}}})
+    # Clear of the panel's centre, where a controller's finger comes down.
+    invert = place(s, "InvertY", p, (0, -62), [
+        rect(size=(96, 96)), image("UI/ToggleInvertOff", raycast=True), {"type": "Button"},
+        {"type": "ButtonToggleInvertY", "fields": {"on": "UI/ToggleInvertOn", "off": "UI/ToggleInvertOff"}},
+        {"type": "ButtonSound"}])
+    place(s, "Label", invert, (0, -64), [rect(size=(300, 32)), text(24), SHADOW, key("invert_y")])
+    settings_row(s, p, size[1])
+    s.write(root, "Dialogs/pause")
+
+
 def upgrade_dialog(root):
     s = Scene()
     size = (620, 500)
@@ -358,6 +387,7 @@ def main():
                  "UI/IconNext", "next", "DialogWin.onNext")
     level_dialog(root, "Dialogs/fail", "DialogFail", "DialogFail", "fail", "fail_title", "UI/ButtonBlue",
                  "UI/IconRetry", "retry", "DialogFail.onReplay")
+    pause_dialog(root)
     upgrade_dialog(root)
     shop_dialog(root)
     dialog_animations(root)

@@ -308,6 +308,27 @@ def vibrate_symbol(x, y):
     return min(phone, screen_dot, buzz)
 
 
+def pause_symbol(x, y):
+    return min(rounded_rect(x, y, 44, 56, 8, 24, 3), rounded_rect(x, y, 68, 56, 8, 24, 3))
+
+
+def invert_symbol(x, y):
+    """An up-and-down arrow: the inverted vertical steering."""
+    shaft = segment(x, y, 56, 38, 56, 74, 7)
+    up = polygon(x, y, [(56, 20), (76, 42), (36, 42)])
+    down = polygon(x, y, [(36, 70), (76, 70), (56, 92)])
+    return min(shaft, up, down)
+
+
+def slider_knob(x, y):
+    d = circle(x, y, 28, 28, 24)
+    if d > 0:
+        return (0, 0, 0, 0.3) if circle(x, y - 2, 28, 28, 24) <= 0 else TRANSPARENT
+    if d > -4:
+        return (0.55, 0.35, 0.08, 1.0)
+    return mix((1, 0.92, 0.6), (0.98, 0.7, 0.2), y / 56) + (1.0,)
+
+
 def letters_en(x, y):
     """"EN" in block strokes: the English language button."""
     e = min(segment(x, y, 30, 36, 30, 76, 8), segment(x, y, 30, 36, 50, 36, 8),
@@ -453,6 +474,10 @@ def main():
         ("UI/ToggleSoundOff", 112, 112, round_button((0.2, 0.55, 0.9), speaker_symbol, True)),
         ("UI/ToggleVibrateOn", 112, 112, round_button((0.2, 0.55, 0.9), vibrate_symbol, False)),
         ("UI/ToggleVibrateOff", 112, 112, round_button((0.2, 0.55, 0.9), vibrate_symbol, True)),
+        ("UI/ButtonPause", 112, 112, round_button((0.2, 0.55, 0.9), pause_symbol, False)),
+        ("UI/ToggleInvertOn", 112, 112, round_button((0.2, 0.55, 0.9), invert_symbol, False)),
+        ("UI/ToggleInvertOff", 112, 112, round_button((0.2, 0.55, 0.9), invert_symbol, True)),
+        ("UI/SliderKnob", 56, 56, slider_knob),
         ("Localization/Image/English/language_icon", 112, 112,
          round_button((0.95, 0.6, 0.15), letters_en, False)),
         ("Localization/Image/Chinese/language_icon", 112, 112,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace gs;
 
 TEST(InputScript, ParsesEveryVerbCommentsAndBlankLinesInTimeOrder) {
@@ -47,6 +49,8 @@ TEST(InputScript, RejectsAMalformedLineWithItsNumber) {
         {"nan back\n", 1},
         {"0 back\n0 drag 1e39 0\n", 2},
         {"0 up 0 -4e38\n", 1},
+        {"0 screen 0 720\n", 1},
+        {"0 screen 12.5 720\n", 1},
     };
     for (const Case& c : cases) {
         InputScriptError err;
@@ -82,5 +86,28 @@ TEST(InputScript, AcceptsAByteOrderMarkAndShowsBinaryInErrorsAsEscapes) {
     for (const Case& c : cases) {
         EXPECT_FALSE(InputScript::parse(c.text, err));
         EXPECT_EQ(err.message, c.message);
+    }
+}
+
+TEST(InputScript, EveryEventReadsBackFromItsOwnWordsExactly) {
+    const char* lines[] = {"down 0.1 719.99994",
+                           "drag -3 1e-07",
+                           "up 1280 720",
+                           "back",
+                           "click DialogPause/Panel/Resume",
+                           "pause",
+                           "resume",
+                           "focus 0",
+                           "focus 1",
+                           "screen 720 1280"};
+    for (const char* line : lines) {
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;)
+            words.push_back(w);
+        std::string error;
+        const auto e = parseInputEvent(words, error);
+        ASSERT_TRUE(e) << line << ": " << error;
+        EXPECT_EQ(formatInputEvent(*e), line);
     }
 }

@@ -1,0 +1,47 @@
+#include "levels/DialogPause.h"
+
+#include "levels/PlayerSteering.h"
+#include "platform/time/Time.h"
+#include "services/SoundManager.h"
+
+namespace gs {
+
+void DialogPause::Show() {
+    Dialog::Show();
+    hold();
+}
+
+void DialogPause::Close() {
+    // The game runs again as the panel starts to go, so its closing plays over a live game.
+    release();
+    Dialog::Close();
+}
+
+void DialogPause::onDestroy() {
+    // Gone without closing (a scene load takes every dialog): nothing stays stopped.
+    release();
+}
+
+void DialogPause::onResume() {
+    Close();
+}
+
+void DialogPause::hold() {
+    if (held)
+        return;
+    held = true;
+    timeScaleBefore = Time::timeScale();
+    Time::setTimeScale(0);
+    SoundManager::Instance().pauseBg();
+}
+
+void DialogPause::release() {
+    if (!held)
+        return;
+    held = false;
+    Time::setTimeScale(timeScaleBefore);
+    SoundManager::Instance().resumeBg();
+    PlayerSteering::applyToScene();
+}
+
+}  // namespace gs

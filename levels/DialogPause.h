@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/Dialog.h"
+
+namespace gs {
+
+// The pause panel: while it is open game time stands still and the music waits; closing it
+// (resume, or the back key) gives both back and puts the steering settings changed in it on
+// the aircraft. It carries the sound toggles, the language button and the steering settings.
+class DialogPause final : public Dialog {
+    GS_COMPONENT(DialogPause)
+public:
+    DialogPause() = default;
+    DialogPause(const DialogPause&) = default;
+
+    void Show() override;
+    void Close() override;
+    void onDestroy() override;
+    // The resume button.
+    void onResume();
+
+    bool holding() const { return held; }
+
+private:
+    void hold();
+    void release();
+
+    float timeScaleBefore = 1;
+    bool held = false;
+};
+
+}  // namespace gs
