@@ -102,7 +102,7 @@ TEST_F(LayersTest, MalformedFilesFallBackToEveryLayerTouchingEveryOther) {
     };
     std::string tooMany = R"({"layers": [)";
     for (int i = 0; i < 33; ++i)
-        tooMany += (i ? "," : "") + std::string("\"L") + std::to_string(i) + "\"";
+        tooMany.append(i ? ",\"L" : "\"L").append(std::to_string(i)).append("\"");
     tooMany += R"(], "collisions": {}})";
 
     auto check = [&](const std::filesystem::path& file, const std::string& what) {
