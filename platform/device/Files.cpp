@@ -1,8 +1,11 @@
 #include "platform/device/Files.h"
 
+#include "platform/core/Log.h"
 #include "platform/device/SafePath.h"
 
-#include <pwd.h>
+#include <SDL2/SDL_error.h>
+#include <SDL2/SDL_filesystem.h>
+#include <SDL2/SDL_stdinc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -137,17 +140,17 @@ bool Files::exists(std::string_view path) const {
 }
 
 fs::path Files::platformDataFolder() {
-    // A relative XDG_DATA_HOME is invalid by the base-directory rules and is ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        return fs::path(xdg) / "gunsight";
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') {
-        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
-            home = pw->pw_dir;
+    // SDL knows each platform's per-user folder (XDG data home on Linux, the app's files
+    // folder on Android) and creates it.
+    if (char* pref = SDL_GetPrefPath(GUNSIGHT_ORG, "gunsight")) {
+        fs::path folder = fs::path(pref).parent_path();
+        SDL_free(pref);
+        return folder;
     }
-    if (!home || home[0] != '/')
-        return fs::current_path() / ".gunsight";
-    return fs::path(home) / ".local" / "share" / "gunsight";
+    const fs::path fallback = fs::current_path() / ".gunsight";
+    log::error("no per-user data folder ({}); settings stay in {}", SDL_GetError(),
+               fallback.string());
+    return fallback;
 }
 
 }  // namespace gs

@@ -30,9 +30,9 @@ TEST(SimTrace, MalformedInputScriptStopsBeforeAnythingRunsWithExitCode2) {
         f << "0.5 down 10 10\n1.0 wiggle 3\n";
     }
     auto trace = dir / "t.jsonl";
-    int code = run(
-        "sim --seconds 2 --input " + (dir / "input.txt").string() + " --trace " + trace.string(),
-        dir / "out.log");
+    int code = run("sim --seconds 2 --data-dir " + (dir / "data").string() + " --input " +
+                       (dir / "input.txt").string() + " --trace " + trace.string(),
+                   dir / "out.log");
     EXPECT_EQ(code, 2);
     std::string out = readFile(dir / "out.log");
     EXPECT_NE(out.find(":2:"), std::string::npos) << out;
@@ -41,7 +41,9 @@ TEST(SimTrace, MalformedInputScriptStopsBeforeAnythingRunsWithExitCode2) {
 
 TEST(SimTrace, SceneOutsideTheBuildListIsRefused) {
     auto dir = tempDir("badscene");
-    EXPECT_EQ(run("sim --seconds 1 --scene NoSuchScene", dir / "out.log"), 2);
+    EXPECT_EQ(run("sim --seconds 1 --scene NoSuchScene --data-dir " + (dir / "data").string(),
+                  dir / "out.log"),
+              2);
     EXPECT_NE(readFile(dir / "out.log").find("scene load refused: 'NoSuchScene'"),
               std::string::npos);
 }
