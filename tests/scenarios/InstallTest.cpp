@@ -37,6 +37,7 @@ TEST(Install, InstalledGameFindsItsResourcesBesideItAndPlaysFromAnyFolder) {
     EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "applications" / "gunsight.desktop"));
     EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "icons" / "hicolor" / "256x256" / "apps" /
                                     "gunsight.png"));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "man" / "man6" / "gunsight.6.gz"));
     EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "metainfo" /
                                     (std::string(GUNSIGHT_PACKAGE_ID) + ".metainfo.xml")));
 
