@@ -94,8 +94,14 @@ TEST(DataFolderTest, IsTheGamesFolderUnderXdgDataHomeElseTheHomeFolderAndExists)
         EXPECT_TRUE(fs::is_directory(root.path() / "xdg" / "gunsight" / "gunsight"));
     }
     test::ScopedEnv home("HOME", (root.path() / "pilot").c_str());
-    test::ScopedEnv xdg("XDG_DATA_HOME", nullptr);
     const fs::path expected = root.path() / "pilot" / ".local" / "share" / "gunsight" / "gunsight";
+    {
+        test::ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
+        EXPECT_EQ(Files::platformDataFolder(), expected);
+        EXPECT_FALSE(fs::exists("relative"));
+    }
+    fs::remove_all(expected);
+    test::ScopedEnv xdg("XDG_DATA_HOME", nullptr);
     EXPECT_EQ(Files::platformDataFolder(), expected);
     EXPECT_TRUE(fs::is_directory(expected));
 }
