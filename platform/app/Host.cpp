@@ -57,7 +57,8 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         ->check(CLI::NonNegativeNumber);
     sim->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
     sim->add_option("--input", o.inputPath, "input script");
-    sim->add_option("--trace", o.tracePath, "write the run trace to this file");
+    sim->add_option("--trace", o.tracePath,
+                    "write the run trace to this file ('-': standard output)");
     sim->add_flag("--autopilot", o.autopilot, "play by itself");
 
     CLI::Option* playSeconds =

@@ -6,6 +6,7 @@
 
 #include <spdlog/sinks/base_sink.h>
 
+#include <iostream>
 #include <mutex>
 
 namespace gs {
@@ -23,8 +24,12 @@ protected:
 
 }  // namespace
 
-TraceRecorder::TraceRecorder(const std::string& path) : out(path, std::ios::trunc) {
-    if (!out) {
+TraceRecorder::TraceRecorder(const std::string& path) {
+    if (path == "-")
+        out = &std::cout;
+    else
+        file.open(path, std::ios::trunc);
+    if (!*out) {
         log::error("cannot write trace file {}", path);
         return;
     }
@@ -41,7 +46,7 @@ TraceRecorder::~TraceRecorder() {
 
 void TraceRecorder::write(std::string_view event, const nlohmann::json& fields) {
     // A log line raised while a line is being written would recurse; it is dropped instead.
-    if (writing || closed || !out)
+    if (writing || closed || !*out)
         return;
     writing = true;
     const Clock& c = Clock::current();
@@ -50,13 +55,13 @@ void TraceRecorder::write(std::string_view event, const nlohmann::json& fields) 
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it)
             line[it.key()] = it.value();
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    *out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     writing = false;
 }
 
 void TraceRecorder::end(const nlohmann::json& prefs) {
     write("end", {{"prefs", prefs}});
-    out.flush();
+    out->flush();
     // `end` is the last line: the teardown that follows is not part of the run.
     closed = true;
 }

@@ -18,19 +18,21 @@ namespace gs {
 
 class TraceRecorder {
 public:
-    // Opens the file; `ok()` tells whether it could.
+    // Opens the file ("-": standard output, as it is, so a redirection of the whole run keeps
+    // everything written before); `ok()` tells whether it could.
     explicit TraceRecorder(const std::string& path);
     ~TraceRecorder();
     TraceRecorder(const TraceRecorder&) = delete;
     TraceRecorder& operator=(const TraceRecorder&) = delete;
 
-    bool ok() const { return out.good(); }
+    bool ok() const { return out->good(); }
     void write(std::string_view event, const nlohmann::json& fields);
     // The last line: the persisted settings as they stand at the end of the run.
     void end(const nlohmann::json& prefs);
 
 private:
-    std::ofstream out;
+    std::ofstream file;
+    std::ostream* out = &file;
     std::shared_ptr<spdlog::sinks::sink> logSink;
     bool writing = false;
     bool closed = false;

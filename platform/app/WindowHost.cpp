@@ -100,7 +100,7 @@ int runHeadlessInstead(const HostOptions& options, const GameSetup& setup,
     sim.autopilot = true;
     // What happened is the run's trace.
     if (!sim.tracePath)
-        sim.tracePath = "/dev/stdout";
+        sim.tracePath = "-";
     return runSimulation(sim, setup);
 }
 

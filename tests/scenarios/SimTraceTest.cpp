@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace scenario;
 
 TEST(SimTrace, FiveSecondsWriteValidJsonLinesEndingWithEndAndRepeatExactly) {
@@ -46,4 +48,30 @@ TEST(SimTrace, SceneOutsideTheBuildListIsRefused) {
               2);
     EXPECT_NE(readFile(dir / "out.log").find("scene load refused: 'NoSuchScene'"),
               std::string::npos);
+}
+
+// A player's `gunsight > log` on a machine without a display: the notice and the whole
+// headless game's trace both reach the file, the trace after the notice.
+TEST(SimTrace, WindowRunWithoutADisplayPlaysHeadlessIntoARedirectedLog) {
+    auto dir = tempDir("nodisplay");
+    ASSERT_EQ(run("--seconds 3 --data-dir " + (dir / "data").string(), dir / "out.log",
+                  "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"),
+              0)
+        << readFile(dir / "out.log");
+    std::ifstream in(dir / "out.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    const auto notice = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.starts_with("gunsight: no display");
+    });
+    ASSERT_NE(notice, lines.end()) << readFile(dir / "out.log");
+    std::vector<nlohmann::json> trace;
+    for (auto it = notice + 1; it != lines.end(); ++it)
+        if (it->starts_with("{"))
+            trace.push_back(nlohmann::json::parse(*it));
+    ASSERT_FALSE(trace.empty()) << readFile(dir / "out.log");
+    EXPECT_EQ(trace.front()["ev"], "scene");
+    EXPECT_EQ(trace.back()["ev"], "end");
+    EXPECT_NEAR(trace.back()["t"].get<double>(), 3.0, 1e-6);
 }
