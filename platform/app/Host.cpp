@@ -10,6 +10,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/data/Resources.h"
 #include "platform/data/SceneManager.h"
 #include "platform/device/Device.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -31,8 +32,18 @@ namespace gs {
 
 std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode) {
     HostOptions o;
-    CLI::App app{"Gunsight: arcade air combat"};
+    CLI::App app{"Gunsight: arcade air combat", "gunsight"};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", "gunsight " + DeviceFacts::detect().appVersion());
+    app.footer(
+        "Without a subcommand the game plays in a window; without a display it says so and\n"
+        "plays headless on the autopilot. 'gunsight sim --help' and 'gunsight shot --help' list\n"
+        "their options.\n\n"
+        "Settings and progress live in the per-user data folder (on Linux under\n"
+        "~/.local/share, or $XDG_DATA_HOME) unless --data-dir names another.\n"
+        "Resources: " +
+        Resources::root().string() +
+        " (the environment variable GUNSIGHT_RESOURCES names another).");
     std::string screen;
     std::optional<std::string> seed;
     std::string renderScale;
@@ -58,7 +69,8 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         ->check(CLI::NonNegativeNumber);
     sim->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
     sim->add_option("--input", o.inputPath, "input script");
-    sim->add_option("--trace", o.tracePath, "write the run trace to this file");
+    sim->add_option("--trace", o.tracePath,
+                    "write the run trace to this file ('-': standard output)");
     // `--autopilot` alone plays at the autopilot's own pace; `--autopilot human` at a
     // person's.
     const auto autopilotOption = [&o](CLI::App& cmd, const char* help) {

@@ -19,8 +19,9 @@ namespace gs {
 
 class TraceRecorder {
 public:
-    // Opens the file; `ok()` tells whether it could. "-" and "/dev/stdout" write to the
-    // process's own standard output, where lines already written there stay.
+    // Opens the file; `ok()` tells whether it could. "-", "/dev/stdout" and the file the
+    // standard output is redirected to write to that stream as it is, so a redirection of the
+    // whole run keeps everything written before the trace began.
     explicit TraceRecorder(const std::string& path);
     ~TraceRecorder();
     TraceRecorder(const TraceRecorder&) = delete;

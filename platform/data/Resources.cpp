@@ -9,6 +9,9 @@
 #ifndef GUNSIGHT_RESOURCES_DIR
 #error "GUNSIGHT_RESOURCES_DIR must name the resources folder of the build"
 #endif
+#ifndef GUNSIGHT_INSTALLED_RESOURCES
+#error "GUNSIGHT_INSTALLED_RESOURCES must name the installed resources relative to the binary"
+#endif
 
 namespace gs {
 
@@ -17,6 +20,24 @@ namespace {
 std::filesystem::path& hostRoot() {
     static std::filesystem::path p;
     return p;
+}
+
+// An installed game keeps its resources beside its binary (bin/ and share/gunsight/ under one
+// prefix), wherever that prefix is; the folder counts only when it holds the scene list.
+std::optional<std::filesystem::path> findInstalledRoot() {
+    std::error_code ec;
+    const auto binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return std::nullopt;
+    auto folder = (binary.parent_path() / GUNSIGHT_INSTALLED_RESOURCES).lexically_normal();
+    if (!std::filesystem::is_regular_file(folder / "scenes.json", ec))
+        return std::nullopt;
+    return folder;
+}
+
+const std::optional<std::filesystem::path>& installedRoot() {
+    static const std::optional<std::filesystem::path> folder = findInstalledRoot();
+    return folder;
 }
 
 bool validExtension(std::string_view ext) {
@@ -47,6 +68,8 @@ std::filesystem::path Resources::root() {
         return hostRoot();
     if (const char* env = std::getenv("GUNSIGHT_RESOURCES"); env && *env)
         return env;
+    if (const auto& installed = installedRoot())
+        return *installed;
     return GUNSIGHT_RESOURCES_DIR;
 }
 

@@ -17,7 +17,8 @@ namespace gs {
 class Resources {
 public:
     // The resources folder: the one set by the host, else the GUNSIGHT_RESOURCES environment
-    // variable, else the folder the build was configured with.
+    // variable, else the installed one beside the binary (share/gunsight next to bin/), else
+    // the source folder the build was configured with.
     static std::filesystem::path root();
     // An empty path goes back to the environment or build default.
     static void setRoot(std::filesystem::path folder);

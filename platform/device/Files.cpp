@@ -1,7 +1,10 @@
 #include "platform/device/Files.h"
 
+#include "platform/core/Log.h"
 #include "platform/device/SafePath.h"
 
+#include <SDL2/SDL_filesystem.h>
+#include <SDL2/SDL_stdinc.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -16,6 +19,18 @@ namespace gs {
 namespace fs = std::filesystem;
 
 namespace {
+
+// HOME when it is absolute, else the password database's entry.
+std::optional<fs::path> homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+            home = pw->pw_dir;
+    }
+    if (!home || home[0] != '/')
+        return std::nullopt;
+    return fs::path(home);
+}
 
 FileResult refused(std::string_view path) {
     return {"path \"" + std::string(path) + "\" is not a relative path inside the data folder"};
@@ -146,17 +161,28 @@ bool Files::exists(std::string_view path) const {
 }
 
 fs::path Files::platformDataFolder() {
-    // A relative XDG_DATA_HOME is invalid by the base-directory rules and is ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        return fs::path(xdg) / "gunsight";
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') {
-        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
-            home = pw->pw_dir;
+    // SDL knows each platform's per-user folder (XDG data home on Linux, the app's files
+    // folder on Android) and creates it. A relative XDG_DATA_HOME is invalid by the
+    // base-directory rules, and SDL would take it relative to the working folder, so the
+    // home folder's rule answers then, as it does when SDL finds no HOME.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (!xdg || xdg[0] == '/') {
+        if (char* pref = SDL_GetPrefPath(GUNSIGHT_ORG, "gunsight")) {
+            fs::path folder = fs::path(pref).parent_path();
+            SDL_free(pref);
+            return folder;
+        }
     }
-    if (!home || home[0] != '/')
-        return fs::current_path() / ".gunsight";
-    return fs::path(home) / ".local" / "share" / "gunsight";
+    if (auto home = homeFolder()) {
+        const fs::path folder = *home / ".local" / "share" / GUNSIGHT_ORG / "gunsight";
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (!ec)
+            return folder;
+    }
+    const fs::path fallback = fs::current_path() / ".gunsight";
+    log::error("no per-user data folder; settings stay in {}", fallback.string());
+    return fallback;
 }
 
 }  // namespace gs

@@ -43,7 +43,8 @@ public:
     FileResult remove(std::string_view path) const;
     bool exists(std::string_view path) const;
 
-    // $XDG_DATA_HOME/gunsight, else ~/.local/share/gunsight.
+    // The platform's per-user folder of the game, made if missing: on Linux
+    // $XDG_DATA_HOME/gunsight/gunsight, else ~/.local/share/gunsight/gunsight.
     static std::filesystem::path platformDataFolder();
 
 private:

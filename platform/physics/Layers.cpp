@@ -1,19 +1,15 @@
 #include "platform/physics/Layers.h"
 
 #include "platform/core/Log.h"
+#include "platform/data/Resources.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
-
-#ifndef GUNSIGHT_RESOURCES_DIR
-#error "GUNSIGHT_RESOURCES_DIR must name the resources folder of the build"
-#endif
 
 namespace gs {
 
@@ -113,9 +109,7 @@ const Table& table() {
 }  // namespace
 
 std::filesystem::path Layers::settingsFile() {
-    const char* env = std::getenv("GUNSIGHT_RESOURCES");
-    std::filesystem::path root = env && *env ? env : GUNSIGHT_RESOURCES_DIR;
-    return root / "settings" / "layers.json";
+    return Resources::root() / "settings" / "layers.json";
 }
 
 bool Layers::load(const std::filesystem::path& file) {

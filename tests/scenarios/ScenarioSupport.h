@@ -23,12 +23,12 @@ inline std::filesystem::path tempDir(const std::string& name) {
     return dir;
 }
 
-// Exit code of `gunsight ARGS`; output goes to the given log file. `environment` goes ahead
-// of the command ("NAME=value ").
+// Exit code of `gunsight ARGS`; output goes to the given log file. `env`, when given, is an
+// env(1) command line the binary runs under.
 inline int run(const std::string& args, const std::filesystem::path& log,
-               const std::string& environment = "") {
-    std::string cmd =
-        environment + std::string(GUNSIGHT_BINARY) + " " + args + " >" + log.string() + " 2>&1";
+               const std::string& env = "") {
+    std::string cmd = (env.empty() ? "" : env + " ") + GUNSIGHT_BINARY + " " + args + " >" +
+                      log.string() + " 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace scenario;
 
 TEST(SimTrace, FiveSecondsWriteValidJsonLinesEndingWithEndAndRepeatExactly) {
@@ -35,9 +37,9 @@ TEST(SimTrace, MalformedInputScriptStopsBeforeAnythingRunsWithExitCode2) {
         f << "0.5 down 10 10\n1.0 wiggle 3\n";
     }
     auto trace = dir / "t.jsonl";
-    int code = run(
-        "sim --seconds 2 --input " + (dir / "input.txt").string() + " --trace " + trace.string(),
-        dir / "out.log");
+    int code = run("sim --seconds 2 --data-dir " + (dir / "data").string() + " --input " +
+                       (dir / "input.txt").string() + " --trace " + trace.string(),
+                   dir / "out.log");
     EXPECT_EQ(code, 2);
     std::string out = readFile(dir / "out.log");
     EXPECT_NE(out.find(":2:"), std::string::npos) << out;
@@ -46,7 +48,9 @@ TEST(SimTrace, MalformedInputScriptStopsBeforeAnythingRunsWithExitCode2) {
 
 TEST(SimTrace, SceneOutsideTheBuildListIsRefused) {
     auto dir = tempDir("badscene");
-    EXPECT_EQ(run("sim --seconds 1 --scene NoSuchScene", dir / "out.log"), 2);
+    EXPECT_EQ(run("sim --seconds 1 --scene NoSuchScene --data-dir " + (dir / "data").string(),
+                  dir / "out.log"),
+              2);
     EXPECT_NE(readFile(dir / "out.log").find("scene load refused: 'NoSuchScene'"),
               std::string::npos);
 }
@@ -83,4 +87,30 @@ TEST(SimTrace, ATraceNamedByTheStandardStreamsFileJoinsItInsteadOfEmptyingIt) {
         EXPECT_EQ(text.rfind("written before the run\n", 0), 0u) << text.substr(0, 200);
         EXPECT_NE(text.find("\"ev\":\"end\""), std::string::npos);
     }
+}
+
+// A player's `gunsight > log` on a machine without a display: the notice and the whole
+// headless game's trace both reach the file, the trace after the notice.
+TEST(SimTrace, WindowRunWithoutADisplayPlaysHeadlessIntoARedirectedLog) {
+    auto dir = tempDir("nodisplay");
+    ASSERT_EQ(run("--seconds 3 --data-dir " + (dir / "data").string(), dir / "out.log",
+                  "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"),
+              0)
+        << readFile(dir / "out.log");
+    std::ifstream in(dir / "out.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    const auto notice = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.starts_with("gunsight: no display");
+    });
+    ASSERT_NE(notice, lines.end()) << readFile(dir / "out.log");
+    std::vector<nlohmann::json> trace;
+    for (auto it = notice + 1; it != lines.end(); ++it)
+        if (it->starts_with("{"))
+            trace.push_back(nlohmann::json::parse(*it));
+    ASSERT_FALSE(trace.empty()) << readFile(dir / "out.log");
+    EXPECT_EQ(trace.front()["ev"], "scene");
+    EXPECT_EQ(trace.back()["ev"], "end");
+    EXPECT_NEAR(trace.back()["t"].get<double>(), 3.0, 1e-6);
 }

@@ -86,18 +86,24 @@ TEST_F(FilesTest, PathsThatLeaveTheDataFolderAreRefused) {
     EXPECT_EQ(files.resolve("data/./remote.data"), root / "data" / "remote.data");
 }
 
-TEST(DataFolderTest, FollowsXdgDataHomeElseTheHomeFolder) {
+TEST(DataFolderTest, IsTheGamesFolderUnderXdgDataHomeElseTheHomeFolderAndExists) {
+    test::TempFolder root;
     {
-        test::ScopedEnv xdg("XDG_DATA_HOME", "/srv/xdg");
-        EXPECT_EQ(Files::platformDataFolder(), fs::path("/srv/xdg/gunsight"));
+        test::ScopedEnv xdg("XDG_DATA_HOME", (root.path() / "xdg").c_str());
+        EXPECT_EQ(Files::platformDataFolder(), root.path() / "xdg" / "gunsight" / "gunsight");
+        EXPECT_TRUE(fs::is_directory(root.path() / "xdg" / "gunsight" / "gunsight"));
     }
-    test::ScopedEnv home("HOME", "/home/pilot");
+    test::ScopedEnv home("HOME", (root.path() / "pilot").c_str());
+    const fs::path expected = root.path() / "pilot" / ".local" / "share" / "gunsight" / "gunsight";
     {
         test::ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
-        EXPECT_EQ(Files::platformDataFolder(), fs::path("/home/pilot/.local/share/gunsight"));
+        EXPECT_EQ(Files::platformDataFolder(), expected);
+        EXPECT_FALSE(fs::exists("relative"));
     }
+    fs::remove_all(expected);
     test::ScopedEnv xdg("XDG_DATA_HOME", nullptr);
-    EXPECT_EQ(Files::platformDataFolder(), fs::path("/home/pilot/.local/share/gunsight"));
+    EXPECT_EQ(Files::platformDataFolder(), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
 }
 
 }  // namespace

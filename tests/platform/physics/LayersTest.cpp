@@ -101,12 +101,8 @@ TEST_F(LayersTest, MalformedFilesFallBackToEveryLayerTouchingEveryOther) {
         R"({"layers": ["Default"]})",
     };
     std::string tooMany = R"({"layers": [)";
-    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "..." + string&&.
-    for (int i = 0; i < 33; ++i) {
-        tooMany += i ? ",\"L" : "\"L";
-        tooMany += std::to_string(i);
-        tooMany += '"';
-    }
+    for (int i = 0; i < 33; ++i)
+        tooMany.append(i ? ",\"L" : "\"L").append(std::to_string(i)).append("\"");
     tooMany += R"(], "collisions": {}})";
 
     auto check = [&](const std::filesystem::path& file, const std::string& what) {

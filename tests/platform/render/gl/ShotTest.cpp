@@ -36,7 +36,8 @@ Shot runShot(const std::string& args) {
     const auto png = dir / "frame.png", log = dir / "log.txt";
     std::filesystem::remove(png);
     const std::string cmd = std::string("GUNSIGHT_RESOURCES=") + GUNSIGHT_RENDER_FIXTURES + " " +
-                            GUNSIGHT_BINARY + " shot " + args + " --out " + png.string() + " >" +
+                            GUNSIGHT_BINARY + " shot " + args + " --data-dir " +
+                            (dir / "data").string() + " --out " + png.string() + " >" +
                             log.string() + " 2>&1";
     const int status = std::system(cmd.c_str());
     Shot s;
