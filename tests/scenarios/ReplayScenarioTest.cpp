@@ -143,7 +143,11 @@ TEST(Replay, FilesOfAnotherFormatOrBrokenLinesAreRefusedWithTheirLine) {
          ":4: down needs X Y"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const auto file = dir / ("r" + std::to_string(i));
+        // Appended, not "r" + to_string(i): g++ 12 at -O3 warns falsely (-Wrestrict) on a
+        // literal added to a temporary string.
+        std::string name = "r";
+        name += std::to_string(i);
+        const auto file = dir / name;
         std::ofstream(file) << cases[i].text;
         EXPECT_EQ(run("sim --replay " + file.string(), dir / "out.log"), 2) << i;
         EXPECT_NE(readFile(dir / "out.log").find(cases[i].says), std::string::npos)

@@ -40,7 +40,11 @@ int main(int argc, char** argv) {
             const int n = std::stoi(argv[++i]);
             ok = true;
             for (int k = 0; k < n && ok; ++k) {
-                ok = store.setInt("k" + std::to_string(k), k) && store.setInt("counter", k);
+                // Appended, not "k" + to_string(k): g++ 12 at -O3 warns falsely (-Wrestrict)
+                // on a literal added to a temporary string.
+                std::string key = "k";
+                key += std::to_string(k);
+                ok = store.setInt(key, k) && store.setInt("counter", k);
                 if (ok) {
                     std::printf("ack %d\n", k);
                     std::fflush(stdout);
