@@ -226,6 +226,17 @@ std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnviron
     return engine;
 }
 
+std::optional<int> startGame(Engine& engine, const HostOptions& options, const GameSetup& setup) {
+    if (setup.start)
+        setup.start(engine, options);
+    const std::string firstScene = options.scene.value_or(setup.firstScene);
+    if (SceneManager::loadScene(firstScene))
+        return std::nullopt;
+    if (setup.stop)
+        setup.stop();
+    return SceneManager::inBuildList(firstScene) ? 1 : 2;
+}
+
 int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem* view) {
     std::optional<ReplayPlayer> replay;
     if (given.replayPath) {
@@ -267,16 +278,8 @@ int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem*
         FrameSystemToken viewToken;
         if (view)
             viewToken = engine.addSystem(*view);
-        if (setup.start)
-            setup.start(engine, options);
-        const std::string firstScene = options.scene.value_or(setup.firstScene);
-        if (!SceneManager::loadScene(firstScene)) {
-            if (setup.stop)
-                setup.stop();
-            // A name outside the build list is a bad argument; a listed scene whose file
-            // does not load is a failure of the run.
-            return SceneManager::inBuildList(firstScene) ? 1 : 2;
-        }
+        if (auto failed = startGame(engine, options, setup))
+            return *failed;
 
         const double frame = 1.0 / options.fps;
         // Game time can stand still (time scale 0) for as long as the game wants; real time

@@ -25,6 +25,12 @@ struct RunEnvironment {
 // event system that routes the pointer.
 std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnvironment& environment);
 
+// Lets the game set up around the running engine and loads the run's first scene (the one
+// asked for, else the game's own). Null when the game has started; otherwise the run's exit
+// code, after the game has let go of what it set up: 2 for a scene outside the build list (a
+// bad argument), 1 for a listed scene whose file does not load.
+std::optional<int> startGame(Engine& engine, const HostOptions& options, const GameSetup& setup);
+
 // Every entry of a settings store as one JSON object (the trace's last line, a replay's start).
 nlohmann::json storeSnapshot(KeyValueStore& store);
 

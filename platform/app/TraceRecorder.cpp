@@ -67,11 +67,11 @@ void TraceRecorder::write(std::string_view event, const nlohmann::json& fields) 
         return;
     writing = true;
     // Lines raised while no engine runs (start-up, teardown) stand at the start of the clock.
-    static const Clock stopped;
-    const Clock* running = findService<Clock>();
-    const Clock& c = running ? *running : stopped;
-    nlohmann::json line = {
-        {"t", c.time()}, {"rt", c.realtimeSinceStartup()}, {"f", c.frameCount()}, {"ev", event}};
+    const Clock* c = findService<Clock>();
+    nlohmann::json line = {{"t", c ? c->time() : 0.0},
+                           {"rt", c ? c->realtimeSinceStartup() : 0.0},
+                           {"f", c ? c->frameCount() : int64_t{0}},
+                           {"ev", event}};
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it)
             line[it.key()] = it.value();

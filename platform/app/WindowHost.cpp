@@ -10,7 +10,6 @@
 #include "platform/app/Window.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
-#include "platform/data/SceneManager.h"
 #include "platform/device/Device.h"
 #include "platform/render/Screen.h"
 
@@ -392,16 +391,8 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
         ServiceToken rumbleToken;
         if (Rumble* rumble = window->rumble())
             rumbleToken = engine.provide<Rumble>(*rumble);
-        if (setup.start)
-            setup.start(engine, options);
-        const std::string firstScene = options.scene.value_or(setup.firstScene);
-        if (!SceneManager::loadScene(firstScene)) {
-            if (setup.stop)
-                setup.stop();
-            // A name outside the build list is a bad argument; a listed scene whose file
-            // does not load is a failure of the run.
-            return SceneManager::inBuildList(firstScene) ? 1 : 2;
-        }
+        if (auto failed = startGame(engine, options, setup))
+            return *failed;
 
         auto last = SteadyClock::now();
         std::vector<InputScriptEvent> happened;
@@ -508,13 +499,8 @@ int runReplayWindow(const HostOptions& given, const GameSetup& setup) {
         WindowView view(*window, *renderer, false);
         view.drawing = false;
         FrameSystemToken viewToken = engine.addSystem(view);
-        if (setup.start)
-            setup.start(engine, options);
-        if (!SceneManager::loadScene(*options.scene)) {
-            if (setup.stop)
-                setup.stop();
-            return 2;
-        }
+        if (auto failed = startGame(engine, options, setup))
+            return *failed;
         std::printf("replay %s: %zu frames; Space pauses, 1/2/4 set the speed, Esc closes\n",
                     given.replayPath->c_str(), replay.frameCount());
         bool paused = false;
