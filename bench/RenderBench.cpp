@@ -206,6 +206,8 @@ struct Bench {
             state.SkipWithError(("no GL context: " + error).c_str());
             return false;
         }
+        engine = std::make_unique<Engine>(
+            Engine::Config{.screenWidth = kWidth, .screenHeight = kHeight});
         renderer = GlRenderer::create();
         if (!renderer) {
             state.SkipWithError("the renderer does not start");
@@ -213,8 +215,6 @@ struct Bench {
         }
         renderer->setRenderScale({.automatic = false, .scale = scale});
         registerRenderComponents();
-        Screen::setSize(kWidth, kHeight);
-        engine = std::make_unique<Engine>();
         buildScene(*engine);
         for (int i = 0; i < 150; ++i)
             frame();
