@@ -88,7 +88,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c) {
     if (isLive() && activeInHierarchy()) {
         World& w = service<World>();
         if (!w.buildingScene)
-            if (auto* b = dynamic_cast<Behaviour*>(raw))
+            if (auto* b = componentCast<Behaviour>(raw))
                 w.refreshBehaviour(*b, true);
     }
     return raw;
@@ -106,7 +106,7 @@ void GameObject::removeComponent(Component& c) {
     c.removed = true;
     if (!hadRemoved(c.typeName()))
         removedTypes.emplace_back(c.typeName());
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = componentCast<Behaviour>(&c)) {
         if (b->enabledState)
             w.disable(*b);
         b->stopOwnedTasks(StopReason::Destroyed);

@@ -73,7 +73,7 @@ public:
     T* getComponent() const {
         for (auto& c : componentList)
             if (!c->isRemoved())
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = componentCast<T>(c.get()))
                     return t;
         return nullptr;
     }
@@ -124,7 +124,7 @@ private:
     void appendComponents(std::vector<T*>& out) const {
         for (auto& c : componentList)
             if (!c->isRemoved())
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = componentCast<T>(c.get()))
                     out.push_back(t);
     }
     template <class T>

@@ -230,7 +230,7 @@ void World::refreshObject(GameObject& obj, bool live) {
         Component* c = obj.componentList[i].get();
         if (c->removed)
             continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c))
+        if (auto* b = componentCast<Behaviour>(c))
             refreshBehaviour(*b, live && obj.activeInHierarchy());
     }
     for (size_t i = 0; i < obj.childList.size(); ++i)
@@ -347,7 +347,7 @@ void World::broadcastApplicationFocus(bool focused) {
 
 void World::callOnDestroy(GameObject& obj) {
     for (size_t i = 0; i < obj.componentList.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(obj.componentList[i].get());
+        auto* b = componentCast<Behaviour>(obj.componentList[i].get());
         if (!b)
             continue;
         b->stopOwnedTasks(StopReason::Destroyed);
@@ -367,7 +367,7 @@ void World::destroyNow(GameObject& obj) {
     forEachObject(obj, [](GameObject& o) { o.destroyMarked = true; });
     forEachObject(obj, [this](GameObject& o) {
         for (auto& c : o.componentList)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabledState)
+            if (auto* b = componentCast<Behaviour>(c.get()); b && b->enabledState)
                 disable(*b);
     });
     if (!self)
@@ -399,7 +399,7 @@ void World::destroyAllRoots(Scene& s) {
 }
 
 void World::removeComponentNow(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->created && !b->destroyCalled) {
+    if (auto* b = componentCast<Behaviour>(&c); b && b->created && !b->destroyCalled) {
         b->destroyCalled = true;
         b->onDestroy();
     }

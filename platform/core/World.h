@@ -74,7 +74,7 @@ public:
         std::vector<T*> out;
         for (Behaviour* b : enabledList)
             if (b)
-                if (auto* t = dynamic_cast<T*>(b))
+                if (auto* t = componentCast<T>(b))
                     out.push_back(t);
         return out;
     }
@@ -84,14 +84,14 @@ public:
         out.clear();
         for (Behaviour* b : enabledList)
             if (b)
-                if (auto* t = dynamic_cast<T*>(b))
+                if (auto* t = componentCast<T>(b))
                     out.push_back(t);
     }
     template <class T>
     T* findFirst() const {
         for (Behaviour* b : enabledList)
             if (b)
-                if (auto* t = dynamic_cast<T*>(b))
+                if (auto* t = componentCast<T>(b))
                     return t;
         return nullptr;
     }

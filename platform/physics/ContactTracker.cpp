@@ -32,7 +32,7 @@ struct BegunContact {
 
 void collectBehaviours(const GameObject& o, std::vector<Ref<Behaviour>>& out) {
     for (size_t i = 0; i < o.componentCount(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(&o.component(i)))
+        if (auto* b = componentCast<Behaviour>(&o.component(i)))
             out.emplace_back(b);
 }
 
