@@ -79,11 +79,11 @@ void Canvas::collect(GameObject& object, std::vector<UiDrawItem>& out, Canvas* n
         if (c.isRemoved())
             continue;
         if (!canvas)
-            canvas = dynamic_cast<Canvas*>(&c);
+            canvas = componentCast<Canvas>(&c);
         if (!graphic)
-            graphic = dynamic_cast<Graphic*>(&c);
+            graphic = componentCast<Graphic>(&c);
         if (!mask)
-            mask = dynamic_cast<Mask*>(&c);
+            mask = componentCast<Mask>(&c);
     }
     if (canvas && canvas != this) {
         // A switched-off canvas hides everything below it.

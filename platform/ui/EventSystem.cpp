@@ -16,9 +16,9 @@ template <class H>
 bool hasHandler(const GameObject& o) {
     for (size_t i = 0; i < o.componentCount(); ++i) {
         Component& c = o.component(i);
-        if (c.isRemoved() || !dynamic_cast<H*>(&c))
+        if (c.isRemoved() || !componentCast<H>(&c))
             continue;
-        if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->isActiveAndEnabled())
+        if (auto* b = componentCast<Behaviour>(&c); b && b->isActiveAndEnabled())
             return true;
     }
     return false;
@@ -43,15 +43,15 @@ void send(GameObject* target, F&& call) {
     std::vector<Ref<Behaviour>> handlers;
     for (size_t i = 0; i < target->componentCount(); ++i) {
         Component& c = target->component(i);
-        if (c.isRemoved() || !dynamic_cast<H*>(&c))
+        if (c.isRemoved() || !componentCast<H>(&c))
             continue;
-        if (auto* b = dynamic_cast<Behaviour*>(&c))
+        if (auto* b = componentCast<Behaviour>(&c))
             handlers.emplace_back(b);
     }
     for (const Ref<Behaviour>& h : handlers) {
         Behaviour* b = h.get();
         if (b && !b->isRemoved() && b->isActiveAndEnabled())
-            call(*dynamic_cast<H*>(b));
+            call(*componentCast<H>(b));
     }
 }
 

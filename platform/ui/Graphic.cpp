@@ -51,7 +51,7 @@ const UiMesh& Graphic::mesh() {
         Component& c = gameObject().component(i);
         if (c.isRemoved())
             continue;
-        if (auto* effect = dynamic_cast<MeshEffect*>(&c); effect && effect->isActiveAndEnabled())
+        if (auto* effect = componentCast<MeshEffect>(&c); effect && effect->isActiveAndEnabled())
             effect->modifyMesh(built);
     }
     dirty = false;
@@ -109,13 +109,13 @@ bool Graphic::raycast(Vec2 screenPoint) const {
             Component& c = o->component(i);
             if (c.isRemoved())
                 continue;
-            auto* b = dynamic_cast<Behaviour*>(&c);
+            auto* b = componentCast<Behaviour>(&c);
             if (!b || !b->isActiveAndEnabled())
                 continue;
-            if (auto* f = dynamic_cast<RaycastFilter*>(&c);
+            if (auto* f = componentCast<RaycastFilter>(&c);
                 f && !f->isRaycastLocationValid(screenPoint))
                 return false;
-            if (auto* cv = dynamic_cast<Canvas*>(&c); cv && cv->overrideSorting())
+            if (auto* cv = componentCast<Canvas>(&c); cv && cv->overrideSorting())
                 stop = true;
         }
         if (stop)
