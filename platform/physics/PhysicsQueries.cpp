@@ -125,8 +125,8 @@ float exitDistance(Vec3 origin, Vec3 dir, const btVector3& lo, const btVector3& 
 }  // namespace
 
 PhysicsQueries::PhysicsQueries(btCollisionWorld& w, btBroadphaseInterface& b,
-                               const std::vector<Collider*>& c)
-    : world(w), broadphase(b), colliders(c) {}
+                               const std::vector<Collider*>& c, TransformSync& t)
+    : world(w), broadphase(b), colliders(c), transforms(t) {}
 
 const PhysicsQueries::Candidates& PhysicsQueries::candidates(Filter filter, uint64_t poseEpoch) {
     if (candidateEpoch != poseEpoch) {
@@ -163,7 +163,8 @@ const PhysicsQueries::Candidates& PhysicsQueries::candidates(Filter filter, uint
 
 float PhysicsQueries::rayLength(Vec3 origin, Vec3 dir, float maxDistance) const {
     // An unlimited ray ends where it leaves everything there is to hit, which keeps the
-    // hit fraction as precise as a short ray's.
+    // hit fraction as precise as a short ray's. The bounds may still take in a body's whole
+    // last step rather than where it ended; the pad is far more than a step moves it past that.
     btVector3 lo, hi;
     broadphase.getBroadphaseAabb(lo, hi);
     btVector3 pad(1, 1, 1);
@@ -204,6 +205,7 @@ std::optional<RaycastHit> PhysicsQueries::raycast(Vec3 origin, Vec3 dir, float m
             normal = cb.normalInWorld ? cb.normal : c.pose.getBasis() * cb.normal;
         }
     } else {
+        transforms.refreshBounds();
         ClosestRayHit cb(filter);
         world.rayTest(from.getOrigin(), to.getOrigin(), cb);
         best = cb.best;
@@ -229,6 +231,7 @@ std::vector<Collider*> PhysicsQueries::overlapSphere(Vec3 center, float radius, 
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBullet(center)));
     SphereOverlaps cb({layerMask, triggers == QueryTriggers::Ignore}, &probe);
+    transforms.refreshBounds();
     world.contactTest(&probe, cb);
     return std::move(cb.found);
 }

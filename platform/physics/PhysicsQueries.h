@@ -4,6 +4,7 @@
 
 #include "platform/physics/BulletProxies.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TransformSync.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,7 @@ namespace gs::detail {
 class PhysicsQueries {
 public:
     PhysicsQueries(btCollisionWorld& world, btBroadphaseInterface& broadphase,
-                   const std::vector<Collider*>& colliders);
+                   const std::vector<Collider*>& colliders, TransformSync& transforms);
 
     // Both expect Bullet brought up to the transforms; `poseEpoch` changes whenever Bullet's
     // poses do.
@@ -58,6 +59,7 @@ private:
     btCollisionWorld& world;
     btBroadphaseInterface& broadphase;
     const std::vector<Collider*>& colliders;
+    TransformSync& transforms;
     uint64_t candidateEpoch = ~uint64_t{0};
     std::vector<Candidates> candidateSets;
 };

@@ -48,7 +48,7 @@ struct PhysicsWorld::Impl {
     std::vector<ConstantForce*> forces;
     detail::TransformSync transforms{world, colliders, bodies};
     detail::ContactTracker contacts;
-    detail::PhysicsQueries queries{world, broadphase, colliders};
+    detail::PhysicsQueries queries{world, broadphase, colliders, transforms};
 
     Impl() {
         // Every body copies the gravity when it enters, so it is set before any does.

@@ -319,12 +319,22 @@ void TransformSync::pull() {
         xf.setPosition(fromBullet(t.getOrigin()));
         xf.setRotation(fromBullet(t.getRotation()));
         bp.pose = bodyPose(*r);
-        // Queries later in the frame look for the body where it now is.
-        world.updateSingleAabb(bp.body.get());
     }
+    // The step left each moving body's bounds around its whole move; queries that go by
+    // the bounds have them narrowed first (see refreshBounds).
+    boundsStale = true;
     for (Collider* c : colliders)
         if (ColliderProxy& p = *c->proxy; p.mode == Mode::Own && p.body)
             syncOwnPose(p);
+}
+
+void TransformSync::refreshBounds() {
+    if (!boundsStale)
+        return;
+    for (Rigidbody* r : bodies)
+        if (!r->proxy->kinematic)
+            world.updateSingleAabb(r->proxy->body.get());
+    boundsStale = false;
 }
 
 }  // namespace gs::detail

@@ -30,6 +30,9 @@ public:
     void ensureSynced();
     // Writes the simulated bodies back into their transforms after a step.
     void pull();
+    // Fits the broadphase bounds of the bodies moved by the last step to where they now are,
+    // for queries that find their candidates through those bounds.
+    void refreshBounds();
 
     void detach(ColliderProxy& p);
     void applySettings(Rigidbody& r);
@@ -58,6 +61,7 @@ private:
     const std::vector<Rigidbody*>& bodies;
     std::unordered_map<const GameObject*, Rigidbody*> bodyByObject;
     bool structureChanged = false;
+    bool boundsStale = false;
     int64_t syncedFrame = -1;
     uint64_t epoch = 0;
 };

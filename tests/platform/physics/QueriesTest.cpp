@@ -145,6 +145,31 @@ TEST_F(QueriesTest, SightRayFollowsABodyMovedByTheSimulation) {
     EXPECT_GE(hits, 4);
 }
 
+TEST_F(QueriesTest, QueriesFindABodyWhereTheSolverLeftIt) {
+    // A box at rest is struck by a heavy one: the solver sends it on in the same step, past
+    // the bounds it had when the step began.
+    GameObject& struck = spawn("struck", {0, 0, 0});
+    addBody(struck);
+    addBox(struck);
+    GameObject& hammer = spawn("hammer", {0, 0, -1});
+    addBody(hammer).mass = 100;
+    addBox(hammer);
+    hammer.getComponent<Rigidbody>()->setVelocity({0, 0, 30});
+    frames(1);
+    const float front = struck.transform().position().z + 0.5f;
+    ASSERT_GT(front, 0.6f) << "the struck box moved well beyond its old bounds";
+
+    EXPECT_EQ(names(physics.overlapSphere({0, 0, front - 0.05f}, 0.01f, kAllLayers)),
+              std::vector<std::string>{"struck"});
+    // Past a few dozen colliders on the mask a ray goes by the broadphase bounds too.
+    GameObject& far = spawn("far", {0, 0, 0});
+    for (int i = 0; i < 100; ++i)
+        addBox(spawn("post" + std::to_string(i), {50, 0, 3.0f * i}, "Default", &far));
+    auto hit = physics.raycast({0, 10, front - 0.05f}, Vec3{0, -1, 0}, 20, kAllLayers);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "struck");
+}
+
 TEST_F(QueriesTest, OverlapSphereFiltersEachColliderByItsLayer) {
     addBox(spawn("zoneA", {2, 0, 0}, "EnemyHit"), {1, 1, 1}, true);
     addBox(spawn("zoneFar", {6, 0, 0}, "EnemyHit"), {1, 1, 1}, true);
