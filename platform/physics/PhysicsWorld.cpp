@@ -27,6 +27,17 @@ namespace {
 
 int liveWorlds = 0;
 
+// Bullet's pools for contact manifolds and collision algorithms, sized for a few thousand
+// touching pairs by default (about 4.4 MB at once). A fight here has a dozen or so pairs of
+// overlapping bounds at its busiest, so a couple of hundred each leave ample room; should a
+// pool ever fill, Bullet takes the rest from the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 template <class T, class Slot>
 void swapRemove(std::vector<T*>& list, size_t slot, Slot slotOf) {
     list[slot] = list.back();
@@ -37,7 +48,7 @@ void swapRemove(std::vector<T*>& list, size_t slot, Slot slotOf) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

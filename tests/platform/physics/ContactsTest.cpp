@@ -51,6 +51,24 @@ TEST_F(ContactsTest, MovingTriggerMeetsStaticTriggerAndEachCollidersPairCounts) 
     EXPECT_EQ(log->triggers, (std::vector<std::string>{"left", "right"}));
 }
 
+TEST_F(ContactsTest, MoreContactsAtOnceThanBulletsPoolsHoldAreAllReported) {
+    // A crowd far beyond what a fight brings, touching all at once: past the pools the
+    // contacts come from the heap and none goes missing.
+    constexpr int kPairs = 600;
+    std::vector<ContactLog*> logs;
+    for (int i = 0; i < kPairs; ++i) {
+        const float x = 3.0f * static_cast<float>(i);
+        GameObject& bullet = spawn("bullet", {x, 0, 0});
+        addBody(bullet);
+        addSphere(bullet, 0.5f, true);
+        logs.push_back(bullet.addComponent<ContactLog>());
+        addBox(spawn("zone" + std::to_string(i), {x + 0.3f, 0, 0}), {1, 1, 1}, true);
+    }
+    frames(2);
+    for (int i = 0; i < kPairs; ++i)
+        EXPECT_EQ(logs[i]->triggers, std::vector<std::string>{"zone" + std::to_string(i)}) << i;
+}
+
 TEST_F(ContactsTest, CollisionEnterBetweenFallingBodyAndStaticGround) {
     GameObject& ground = spawn("ground", {0, -0.5f, 0}, "Ground");
     addBox(ground, {20, 1, 20});
