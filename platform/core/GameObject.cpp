@@ -74,6 +74,7 @@ GameObject* GameObject::findByPath(std::string_view path) {
 GameObject& GameObject::adoptChild(std::unique_ptr<GameObject> child) {
     GameObject& c = *child;
     c.parentObj = this;
+    ++parentings;
     c.ownerScene = nullptr;
     childList.push_back(std::move(child));
     if (isLive())
@@ -169,6 +170,7 @@ void GameObject::setParentObject(GameObject* newParent, bool keepWorldPose) {
 
     std::unique_ptr<GameObject> moved = std::move(*it);
     container->erase(it);
+    ++parentings;
     if (newParent) {
         parentObj = newParent;
         ownerScene = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -45,6 +46,9 @@ public:
     const Transform& transform() const { return xform; }
 
     GameObject* parentObject() const { return parentObj; }
+    // Changes whenever any object anywhere gets another parent: whoever keeps what it found
+    // by walking up the hierarchy looks again only then.
+    static std::uint64_t parentingVersion() { return parentings; }
     GameObject& root();
     size_t childCount() const { return childList.size(); }
     GameObject& child(size_t i) const { return *childList[i]; }
@@ -136,6 +140,8 @@ private:
             ch->collectInChildren(out, includeInactive);
     }
     void setParentObject(GameObject* parent, bool keepWorldPose);
+
+    static inline std::uint64_t parentings = 0;
 
     std::string objectName;
     int layerIndex = 0;

@@ -24,6 +24,13 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+std::uint64_t Transform::chainVersion() const {
+    std::uint64_t sum = 0;
+    for (const GameObject* o = owner; o; o = o->parentObject())
+        sum += o->transform().writes;
+    return sum;
+}
+
 Vec3 Transform::position() const {
     Transform* p = parent();
     return p ? p->transformPoint(localPos) : localPos;

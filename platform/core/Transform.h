@@ -3,6 +3,7 @@
 #include "platform/core/Math.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace gs {
 
@@ -58,8 +59,12 @@ public:
     Transform& child(size_t i) const;
     bool isChildOf(const Transform& ancestor) const;
 
-    // Bumped by every write to this transform; physics compares it to see code-driven moves.
+    // Bumped by every write to this transform.
     unsigned version() const { return writes; }
+    // Grows with every write to this transform or to one above it: while the object keeps
+    // its parents (see GameObject::parentingVersion), the world pose is as it was as long as
+    // this number is.
+    std::uint64_t chainVersion() const;
 
 private:
     GameObject* owner;

@@ -8,6 +8,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -113,6 +114,9 @@ struct BodyProxy {
     float angularDrag = -1;
     // The object's pose as last given to Bullet.
     Pose pose;
+    // The transforms' versions (the body's and its colliders') when `pose` and the colliders'
+    // poses were last brought up to them: while it stays, none of them moved.
+    uint64_t poseVersion = ~uint64_t{0};
     // Bullet turns a body about its origin, so its compound is centred on the middle of the
     // body's colliders: this point, in the object's frame.
     Vec3 centerOfMass;

@@ -46,6 +46,13 @@ bool isSolid(const Collider& c, const ColliderShape& s) {
     return !c.isTrigger && s.kind != ColliderShape::Kind::Mesh;
 }
 
+uint64_t poseVersion(const BodyProxy& bp) {
+    uint64_t v = bp.owner->transform().chainVersion();
+    for (const Collider* c : bp.children)
+        v += c->transform().chainVersion();
+    return v;
+}
+
 }  // namespace
 
 Pose bodyPose(const Rigidbody& b) {
@@ -245,9 +252,16 @@ void TransformSync::rebuildCompound(BodyProxy& bp) {
     bp.childrenDirty = false;
 }
 
-void TransformSync::syncBody(BodyProxy& bp) {
-    if (bp.childrenDirty)
+void TransformSync::syncBody(BodyProxy& bp, bool force) {
+    if (bp.childrenDirty) {
         rebuildCompound(bp);
+        force = true;
+    }
+    // Most bodies were moved by nothing but the last step since they were last seen.
+    const uint64_t version = poseVersion(bp);
+    if (!force && version == bp.poseVersion)
+        return;
+    bp.poseVersion = version;
     bool moved = false;
     if (Pose now = bodyPose(*bp.owner); now != bp.pose) {
         // Written by code: a teleport for a dynamic body, the next target of a kinematic
@@ -276,13 +290,17 @@ void TransformSync::syncBody(BodyProxy& bp) {
 }
 
 void TransformSync::sync() {
+    // Which body each collider belongs to changes only with the bodies or the hierarchy.
+    const bool rehome = structureChanged || seenParenting != GameObject::parentingVersion();
+    seenParenting = GameObject::parentingVersion();
     for (Rigidbody* r : bodies) {
         applySettings(*r);
         r->proxy->solids = 0;
     }
     for (Collider* c : colliders) {
         ColliderProxy& p = *c->proxy;
-        p.foundBody = findBody(*c);
+        if (rehome)
+            p.foundBody = findBody(*c);
         if (p.foundBody && isSolid(*c, c->shape()))
             ++p.foundBody->proxy->solids;
     }
@@ -296,7 +314,7 @@ void TransformSync::sync() {
             bp.body->setCollisionFlags(sensor ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
                                               : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
         }
-        syncBody(bp);
+        syncBody(bp, rehome);
     }
     structureChanged = false;
     syncedFrame = Time::frameCount();
@@ -319,6 +337,8 @@ void TransformSync::pull() {
         xf.setPosition(fromBullet(t.getOrigin()));
         xf.setRotation(fromBullet(t.getRotation()));
         bp.pose = bodyPose(*r);
+        // The step moved it, and nothing else did since the sync before it.
+        bp.poseVersion = poseVersion(bp);
     }
     // The step left each moving body's bounds around its whole move; queries that go by
     // the bounds have them narrowed first (see refreshBounds).

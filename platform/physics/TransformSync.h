@@ -54,7 +54,7 @@ private:
     void syncCollider(ColliderProxy& p);
     void updateMass(BodyProxy& bp);
     void rebuildCompound(BodyProxy& bp);
-    void syncBody(BodyProxy& bp);
+    void syncBody(BodyProxy& bp, bool force);
 
     btDiscreteDynamicsWorld& world;
     const std::vector<Collider*>& colliders;
@@ -62,6 +62,7 @@ private:
     std::unordered_map<const GameObject*, Rigidbody*> bodyByObject;
     bool structureChanged = false;
     bool boundsStale = false;
+    uint64_t seenParenting = ~uint64_t{0};
     int64_t syncedFrame = -1;
     uint64_t epoch = 0;
 };

@@ -170,6 +170,38 @@ TEST_F(QueriesTest, QueriesFindABodyWhereTheSolverLeftIt) {
     EXPECT_EQ(hit->collider->gameObject().name(), "struck");
 }
 
+TEST_F(QueriesTest, CollidersFollowReparentingAndMovesOfTheObjectsAboveThem) {
+    GameObject& tank = spawn("tank", {0, 0, 10}, "Enemy");
+    addBody(tank);
+    addBox(tank);
+    GameObject& turret = spawn("turret", {5, 0, 10}, "RaycastEnemy");
+    addBox(turret);
+    GameObject& mount = spawn("mount", {0, 0, 10}, "Enemy", &tank);
+    addBox(spawn("gun", {-5, 0, 10}, "RaycastEnemy", &mount));
+    frames(1);
+    const LayerMask sight = Layers::mask({"RaycastEnemy"});
+    auto along = [&](Vec3 from) { return physics.raycast(from, Vec3::forward(), 50, sight); };
+    Rigidbody* body = tank.getComponent<Rigidbody>();
+
+    auto hit = along({5, 0, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->rigidbody, nullptr) << "a collider of its own";
+    turret.transform().setParent(&tank.transform());
+    frames(1);
+    hit = along({5, 0, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->rigidbody, body) << "part of the tank once under it";
+
+    // The gun's own transform stays as it was; the object between it and the body moves.
+    mount.transform().setLocalPosition({0, 3, 0});
+    frames(1);
+    EXPECT_FALSE(along({-5, 0, 0}));
+    hit = along({-5, 3, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "gun");
+    EXPECT_EQ(hit->rigidbody, body);
+}
+
 TEST_F(QueriesTest, OverlapSphereFiltersEachColliderByItsLayer) {
     addBox(spawn("zoneA", {2, 0, 0}, "EnemyHit"), {1, 1, 1}, true);
     addBox(spawn("zoneFar", {6, 0, 0}, "EnemyHit"), {1, 1, 1}, true);
