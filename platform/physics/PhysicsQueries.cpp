@@ -63,9 +63,9 @@ struct SingleRayHit final : btCollisionWorld::RayResultCallback {
     }
 };
 
-// Whether the ray enters the box before `limit`.
-bool rayEntersBox(Vec3 origin, Vec3 inverseDir, const btVector3& lo, const btVector3& hi,
-                  float limit) {
+// Where the ray enters the box, if it does before `limit`.
+std::optional<float> rayEntersBox(Vec3 origin, Vec3 inverseDir, const btVector3& lo,
+                                  const btVector3& hi, float limit) {
     float enter = 0;
     float exit = limit;
     for (int i = 0; i < 3; ++i) {
@@ -77,7 +77,9 @@ bool rayEntersBox(Vec3 origin, Vec3 inverseDir, const btVector3& lo, const btVec
         enter = std::max(enter, std::min(t1, t2));
         exit = std::min(exit, std::max(t1, t2));
     }
-    return enter <= exit;
+    if (enter <= exit)
+        return enter;
+    return std::nullopt;
 }
 
 struct SphereOverlaps final : btCollisionWorld::ContactResultCallback {
@@ -190,17 +192,31 @@ std::optional<RaycastHit> PhysicsQueries::raycast(Vec3 origin, Vec3 dir, float m
     const Candidates& set = candidates(filter, poseEpoch);
     if (!set.overflow) {
         // A handful of colliders on the mask: test them alone rather than walk every
-        // collider's bounds along the ray.
+        // collider's bounds along the ray, the nearest bounds first, so that once one is hit
+        // those that begin beyond the hit need no test. Of two hits at the same distance the
+        // collider listed first wins, whichever bounds the ray met first.
         Vec3 inverse{1 / dir.x, 1 / dir.y, 1 / dir.z};
-        for (const Candidate& c : set.items) {
-            if (!rayEntersBox(origin, inverse, c.lo, c.hi, fraction * length))
-                continue;
+        entries.clear();
+        for (size_t i = 0; i < set.items.size(); ++i) {
+            const Candidate& c = set.items[i];
+            if (auto enter = rayEntersBox(origin, inverse, c.lo, c.hi, length))
+                entries.push_back({*enter, i});
+        }
+        std::sort(entries.begin(), entries.end());
+        size_t bestIndex = 0;
+        for (auto [enter, i] : entries) {
+            if (best && enter > fraction * length)
+                break;
+            const Candidate& c = set.items[i];
+            const bool winsTies = best && i < bestIndex;
             SingleRayHit cb;
-            cb.m_closestHitFraction = fraction;
+            cb.m_closestHitFraction = winsTies ? std::nextafter(fraction, 2.0f) : fraction;
             btCollisionWorld::rayTestSingle(from, to, c.object, c.shape, c.pose, cb);
-            if (!cb.hit || (best && cb.m_closestHitFraction >= fraction))
+            if (!cb.hit || (best && cb.m_closestHitFraction > fraction) ||
+                (best && cb.m_closestHitFraction == fraction && !winsTies))
                 continue;
             best = c.collider;
+            bestIndex = i;
             fraction = cb.m_closestHitFraction;
             normal = cb.normalInWorld ? cb.normal : c.pose.getBasis() * cb.normal;
         }

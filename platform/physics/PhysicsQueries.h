@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace gs::detail {
@@ -62,6 +63,8 @@ private:
     TransformSync& transforms;
     uint64_t candidateEpoch = ~uint64_t{0};
     std::vector<Candidates> candidateSets;
+    // Where a ray enters each candidate's bounds, with the candidate's place in its set.
+    std::vector<std::pair<float, size_t>> entries;
 };
 
 }  // namespace gs::detail

@@ -111,6 +111,28 @@ TEST_F(QueriesTest, RaysFindTheSameHitWhetherFewOrManyCollidersAreOnTheMask) {
     }
 }
 
+TEST_F(QueriesTest, RayHitsTheNearestWhateverOrderTheCollidersCameIn) {
+    // Added far to near, with a big box whose bounds the ray enters first but whose face it
+    // meets behind the small one's, and a twin of the small box at the same place.
+    addBox(spawn("far", {0, 0, 30}, "RaycastEnemy"));
+    addBox(spawn("big", {0, 0, 12}, "RaycastEnemy"), {6, 6, 6});
+    addBox(spawn("near", {0, 2, 9}, "RaycastEnemy"));
+    addBox(spawn("twin", {0, 2, 9}, "RaycastEnemy"));
+    frames(1);
+    const LayerMask sight = Layers::mask({"RaycastEnemy"});
+    auto hit = physics.raycast({0, 2, 0}, Vec3::forward(), 100, sight);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "near")
+        << "of two at the same distance, the first";
+    EXPECT_NEAR(hit->distance, 8.5f, 1e-3f);
+    hit = physics.raycast({0, 0, 0}, Vec3::forward(), 100, sight);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "big");
+    EXPECT_NEAR(hit->distance, 9, 1e-3f);
+    hit = physics.raycast({0, 5, 0}, Vec3::forward(), 100, sight);
+    EXPECT_FALSE(hit) << "above everything";
+}
+
 // Casts the sight ray every frame, as the player's aircraft does.
 class Sight : public Behaviour {
     GS_COMPONENT(Sight)
