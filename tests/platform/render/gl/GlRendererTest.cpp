@@ -290,6 +290,40 @@ TEST_F(GlRendererTest, TextDrawsEnglishAndChineseGlyphsFromTheAtlas) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(GlRendererTest, TheGlyphAtlasGrowsWhenItFillsAndTextsShownBeforeStillDraw) {
+    const GlyphAtlas& atlas = context->renderer()->glyphs();
+    ASSERT_TRUE(atlas.hasFont());
+    EXPECT_EQ(atlas.size(), GlyphAtlas::kStartSize);
+    GameObject* canvas = makeCanvas("HUD", 0);
+    Text* text = makeGraphic<Text>("Label", canvas, {10, 50, 180, 50}, {1, 0, 0, 1});
+    text->setFontSize(32);
+    text->setText("Hi 中文");
+    auto redInside = [](const Pixels& px) {
+        int n = 0;
+        for (int y = 50; y < 100; ++y)
+            for (int x = 10; x < 190; ++x)
+                n += reddish(px.at(x, y)) ? 1 : 0;
+        return n;
+    };
+    const int shown = redInside(draw());
+    ASSERT_GT(shown, 150);
+
+    // Large glyphs, more than the starting atlas holds but not the largest.
+    std::vector<char32_t> many;
+    for (char32_t c = U'一'; many.size() < 80; ++c)
+        many.push_back(c);
+    bool missed = false;
+    for (char32_t c : many)
+        missed = !atlas.glyph(c, 150, "").visible || missed;
+    ASSERT_TRUE(missed && atlas.overflowed());
+
+    EXPECT_EQ(redInside(draw()), shown) << "the text is laid out again in the grown atlas";
+    EXPECT_EQ(atlas.size(), GlyphAtlas::kMaxSize);
+    for (char32_t c : many)
+        EXPECT_TRUE(atlas.glyph(c, 150, "").visible) << static_cast<uint32_t>(c);
+    EXPECT_FALSE(atlas.overflowed());
+}
+
 }  // namespace
 
 TEST_F(GlRendererTest, BelowFullRenderScaleTheSceneIsScaledUpAndTheUiStaysSharp) {
