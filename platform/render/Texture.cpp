@@ -1,43 +1,84 @@
 #include "platform/render/Texture.h"
 
+#include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 
 #include <stb/stb_image.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 namespace gs {
 
+namespace {
+
+std::atomic<uint64_t> nextSerial{1};
+
+struct Decoded {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+std::optional<Decoded> decodeFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX))
+        return std::nullopt;
+    int width = 0, height = 0, channels = 0;
+    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
+                                                &width, &height, &channels, 4);
+    if (!data)
+        return std::nullopt;
+    // PNG rows come top first; flip them so row 0 is the bottom, like the screen.
+    Decoded d{width, height, {}};
+    const size_t row = static_cast<size_t>(width) * 4;
+    d.pixels.resize(row * height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&d.pixels[row * (height - 1 - y)], data + row * y, row);
+    stbi_image_free(data);
+    return d;
+}
+
+}  // namespace
+
 Texture::Texture(int width, int height, std::vector<uint8_t> pixels)
-    : w(width), h(height), rgba(std::move(pixels)) {}
+    : w(width), h(height), serial(nextSerial++), rgba(std::move(pixels)) {}
 
 uint32_t Texture::pixel(int x, int y) const {
     const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
+void Texture::releasePixels() const {
+    if (source.empty() || released)
+        return;
+    released = true;
+    std::vector<uint8_t>().swap(rgba);
+}
+
+std::vector<uint8_t> Texture::readPixels() const {
+    if (!released)
+        return rgba;
+    auto d = decodeFile(source);
+    if (!d || d->width != w || d->height != h) {
+        log::error("texture {} cannot be read again; it shows plain white", source.string());
+        return {};
+    }
+    return std::move(d->pixels);
+}
+
 std::shared_ptr<Texture> Texture::decodePng(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    auto d = decodeFile(file);
+    if (!d)
         return nullptr;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX))
-        return nullptr;
-    int width = 0, height = 0, channels = 0;
-    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
-                                                &width, &height, &channels, 4);
-    if (!data)
-        return nullptr;
-    // PNG rows come top first; flip them so row 0 is the bottom, like the screen.
-    const size_t row = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> pixels(row * height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&pixels[row * (height - 1 - y)], data + row * y, row);
-    stbi_image_free(data);
-    return std::make_shared<Texture>(width, height, std::move(pixels));
+    auto texture = std::make_shared<Texture>(d->width, d->height, std::move(d->pixels));
+    texture->source = file;
+    return texture;
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {

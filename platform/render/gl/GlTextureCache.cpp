@@ -2,30 +2,10 @@
 
 #include "platform/render/Texture.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace gs {
-
-namespace {
-
-uint64_t fingerprintOf(const Texture& t) {
-    // Size, storage and a handful of pixels: enough to tell two textures apart without
-    // reading every pixel each frame.
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](uint64_t v) {
-        h ^= v;
-        h *= 1099511628211ull;
-    };
-    mix(static_cast<uint64_t>(t.width()));
-    mix(static_cast<uint64_t>(t.height()));
-    mix(reinterpret_cast<uintptr_t>(t.pixels().data()));
-    const size_t count = t.pixels().size() / 4;
-    for (size_t i = 0; count > 0 && i < 16; ++i) {
-        const size_t at = (count - 1) * i / 15;
-        mix(t.pixel(static_cast<int>(at % t.width()), static_cast<int>(at / t.width())));
-    }
-    return h;
-}
-
-}  // namespace
 
 GLuint uploadTexture(int width, int height, const uint8_t* rgba) {
     GLuint id = 0;
@@ -49,18 +29,22 @@ GlTextureCache::~GlTextureCache() {
 }
 
 GLuint GlTextureCache::get(const Texture& texture, int64_t frame) {
-    const uint64_t fp = fingerprintOf(texture);
     Entry& e = entries[&texture];
-    if (e.id == 0 || e.fingerprint != fp) {
+    if (e.id == 0 || e.texture != texture.id()) {
         if (e.id != 0)
             glDeleteTextures(1, &e.id);
-        const bool empty =
-            texture.width() <= 0 || texture.height() <= 0 ||
-            texture.pixels().size() < static_cast<size_t>(texture.width()) * texture.height() * 4;
+        const size_t bytes = static_cast<size_t>(std::max(texture.width(), 0)) *
+                             static_cast<size_t>(std::max(texture.height(), 0)) * 4;
+        const std::vector<uint8_t> reread =
+            texture.pixelsReleased() ? texture.readPixels() : std::vector<uint8_t>{};
+        const std::vector<uint8_t>& pixels = texture.pixelsReleased() ? reread : texture.pixels();
+        const bool empty = bytes == 0 || pixels.size() < bytes;
         const uint8_t white[4] = {255, 255, 255, 255};
         e.id = empty ? uploadTexture(1, 1, white)
-                     : uploadTexture(texture.width(), texture.height(), texture.pixels().data());
-        e.fingerprint = fp;
+                     : uploadTexture(texture.width(), texture.height(), pixels.data());
+        e.texture = texture.id();
+        // The driver holds the picture now; a file's copy in memory would only repeat it.
+        texture.releasePixels();
     }
     e.lastUsed = frame;
     return e.id;

@@ -1,6 +1,8 @@
 #include "GlTestSupport.h"
 
+#include "platform/app/PngFile.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
@@ -20,6 +22,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Text.h"
+
+#include <unistd.h>
+
+#include <filesystem>
 
 using namespace gs;
 using namespace gs::test;
@@ -322,6 +328,51 @@ TEST_F(GlRendererTest, TheGlyphAtlasGrowsWhenItFillsAndTextsShownBeforeStillDraw
     for (char32_t c : many)
         EXPECT_TRUE(atlas.glyph(c, 150, "").visible) << static_cast<uint32_t>(c);
     EXPECT_FALSE(atlas.overflowed());
+}
+
+TEST_F(GlRendererTest, AFileTextureLetsItsPixelsGoOnceUploadedAndReadsThemBackWhenNeeded) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("gunsight-textures-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto green = dir / "green.png", blue = dir / "blue.png";
+    ASSERT_TRUE(writePng(green.string(), 4, 4, solidSprite({0, 255, 0, 255})->texture()->pixels()));
+    ASSERT_TRUE(writePng(blue.string(), 4, 4, solidSprite({0, 0, 255, 255})->texture()->pixels()));
+    auto made = solidSprite({255, 0, 0, 255});
+    auto fromGreen = Texture::decodePng(green), fromBlue = Texture::decodePng(blue);
+    ASSERT_TRUE(fromGreen && fromBlue);
+    GameObject* canvas = makeCanvas("HUD", 0);
+    auto show = [&](std::shared_ptr<Texture> t, float x) {
+        Image* image = makeGraphic("Picture", canvas, {x, 0, 60, 60}, {1, 1, 1, 1});
+        image->setSprite({"", std::make_shared<Sprite>(t, Rect(0, 0, 4, 4))});
+        return &image->gameObject();
+    };
+    GameObject* shown[] = {show(made->texture(), 0), show(fromGreen, 70), show(fromBlue, 140)};
+
+    Pixels px = draw();
+    EXPECT_TRUE(reddish(px.at(30, 30))) << describe(px.at(30, 30));
+    EXPECT_FALSE(made->texture()->pixelsReleased()) << "a picture made in code has no file";
+    EXPECT_TRUE(fromGreen->pixelsReleased() && fromBlue->pixelsReleased());
+    EXPECT_TRUE(fromGreen->pixels().empty());
+
+    // Hidden long enough for the renderer to free its copies, then shown again: one from its
+    // file, one whose file has gone in the meantime.
+    for (GameObject* o : shown)
+        o->setActive(false);
+    for (int i = 0; i < 400; ++i)
+        draw();
+    std::filesystem::remove(blue);
+    for (GameObject* o : shown)
+        o->setActive(true);
+    log::Capture capture;
+    px = draw();
+    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(reddish(px.at(30, 30))) << describe(px.at(30, 30));
+    const Color32 g = px.at(100, 30), w = px.at(170, 30);
+    EXPECT_TRUE(g.g > 200 && g.r < 50 && g.b < 50) << describe(g);
+    EXPECT_TRUE(w.r > 200 && w.g > 200 && w.b > 200) << "plain white: " << describe(w);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].text.find("blue.png cannot be read again"), std::string::npos)
+        << capture.lines()[0].text;
 }
 
 }  // namespace
