@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace gs {
 
@@ -49,35 +50,46 @@ std::optional<Decoded> decodeFile(const std::filesystem::path& file) {
 Texture::Texture(int width, int height, std::vector<uint8_t> pixels)
     : w(width), h(height), serial(nextSerial++), rgba(std::move(pixels)) {}
 
+Texture::Texture(int width, int height, std::filesystem::path file)
+    : w(width), h(height), serial(nextSerial++), held(false), source(std::move(file)) {}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (held || unreadable)
+        return rgba;
+    auto d = decodeFile(source);
+    if (!d || d->width != w || d->height != h) {
+        log::error("texture {} cannot be read; it shows plain white", source.string());
+        unreadable = true;
+        return rgba;
+    }
+    rgba = std::move(d->pixels);
+    held = true;
+    return rgba;
+}
+
 uint32_t Texture::pixel(int x, int y) const {
-    const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+    const std::vector<uint8_t>& px = pixels();
+    const size_t at = (static_cast<size_t>(y) * w + x) * 4;
+    if (x < 0 || y < 0 || x >= w || at + 4 > px.size())
+        return 0;
+    const uint8_t* p = &px[at];
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
 void Texture::releasePixels() const {
-    if (source.empty() || released)
+    if (source.empty() || !held)
         return;
-    released = true;
+    held = false;
     std::vector<uint8_t>().swap(rgba);
-}
-
-std::vector<uint8_t> Texture::readPixels() const {
-    if (!released)
-        return rgba;
-    auto d = decodeFile(source);
-    if (!d || d->width != w || d->height != h) {
-        log::error("texture {} cannot be read again; it shows plain white", source.string());
-        return {};
-    }
-    return std::move(d->pixels);
 }
 
 std::shared_ptr<Texture> Texture::decodePng(const std::filesystem::path& file) {
     auto d = decodeFile(file);
     if (!d)
         return nullptr;
-    auto texture = std::make_shared<Texture>(d->width, d->height, std::move(d->pixels));
-    texture->source = file;
+    std::shared_ptr<Texture> texture(new Texture(d->width, d->height, file));
+    texture->rgba = std::move(d->pixels);
+    texture->held = true;
     return texture;
 }
 
@@ -85,7 +97,16 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
     auto file = Resources::filePath(path, {"png"});
     if (!file)
         return nullptr;
-    return decodePng(*file);
+    // The header is all a sprite needs to be laid out: its size.
+    std::ifstream in(*file, std::ios::binary);
+    unsigned char header[64] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    int width = 0, height = 0, channels = 0;
+    const bool png = in.gcount() > 0 && stbi_info_from_memory(header, static_cast<int>(in.gcount()),
+                                                              &width, &height, &channels) == 1;
+    if (!png || width <= 0 || height <= 0)
+        return nullptr;
+    return std::shared_ptr<Texture>(new Texture(width, height, *file));
 }
 
 }  // namespace gs

@@ -35,9 +35,7 @@ GLuint GlTextureCache::get(const Texture& texture, int64_t frame) {
             glDeleteTextures(1, &e.id);
         const size_t bytes = static_cast<size_t>(std::max(texture.width(), 0)) *
                              static_cast<size_t>(std::max(texture.height(), 0)) * 4;
-        const std::vector<uint8_t> reread =
-            texture.pixelsReleased() ? texture.readPixels() : std::vector<uint8_t>{};
-        const std::vector<uint8_t>& pixels = texture.pixelsReleased() ? reread : texture.pixels();
+        const std::vector<uint8_t>& pixels = texture.pixels();
         const bool empty = bytes == 0 || pixels.size() < bytes;
         const uint8_t white[4] = {255, 255, 255, 255};
         e.id = empty ? uploadTexture(1, 1, white)

@@ -3,6 +3,7 @@
 #include "platform/app/PngFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/data/Resources.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
@@ -330,49 +331,55 @@ TEST_F(GlRendererTest, TheGlyphAtlasGrowsWhenItFillsAndTextsShownBeforeStillDraw
     EXPECT_FALSE(atlas.overflowed());
 }
 
-TEST_F(GlRendererTest, AFileTextureLetsItsPixelsGoOnceUploadedAndReadsThemBackWhenNeeded) {
+TEST_F(GlRendererTest, FileTexturesAreReadWhenFirstDrawnAndLetTheirPixelsGoOnceUploaded) {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("gunsight-textures-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto green = dir / "green.png", blue = dir / "blue.png";
-    ASSERT_TRUE(writePng(green.string(), 4, 4, solidSprite({0, 255, 0, 255})->texture()->pixels()));
-    ASSERT_TRUE(writePng(blue.string(), 4, 4, solidSprite({0, 0, 255, 255})->texture()->pixels()));
+    std::filesystem::create_directories(dir / "UI");
+    ASSERT_TRUE(writePng((dir / "UI/green.png").string(), 4, 4,
+                         solidSprite({0, 255, 0, 255})->texture()->pixels()));
+    ASSERT_TRUE(writePng((dir / "UI/blue.png").string(), 4, 4,
+                         solidSprite({0, 0, 255, 255})->texture()->pixels()));
+    Resources::setRoot(dir);
     auto made = solidSprite({255, 0, 0, 255});
-    auto fromGreen = Texture::decodePng(green), fromBlue = Texture::decodePng(blue);
-    ASSERT_TRUE(fromGreen && fromBlue);
+    auto green = Texture::load("UI/green"), blue = Texture::load("UI/blue");
+    Resources::setRoot({});
+    ASSERT_TRUE(green && blue);
+    EXPECT_EQ(green->width(), 4);
+    EXPECT_FALSE(green->holdsPixels()) << "only the header is read at load";
     GameObject* canvas = makeCanvas("HUD", 0);
     auto show = [&](std::shared_ptr<Texture> t, float x) {
         Image* image = makeGraphic("Picture", canvas, {x, 0, 60, 60}, {1, 1, 1, 1});
         image->setSprite({"", std::make_shared<Sprite>(t, Rect(0, 0, 4, 4))});
         return &image->gameObject();
     };
-    GameObject* shown[] = {show(made->texture(), 0), show(fromGreen, 70), show(fromBlue, 140)};
+    GameObject* shown[] = {show(made->texture(), 0), show(green, 70), show(blue, 140)};
+    auto isGreen = [](Color32 c) { return c.g > 200 && c.r < 50 && c.b < 50; };
 
     Pixels px = draw();
     EXPECT_TRUE(reddish(px.at(30, 30))) << describe(px.at(30, 30));
-    EXPECT_FALSE(made->texture()->pixelsReleased()) << "a picture made in code has no file";
-    EXPECT_TRUE(fromGreen->pixelsReleased() && fromBlue->pixelsReleased());
-    EXPECT_TRUE(fromGreen->pixels().empty());
+    EXPECT_TRUE(isGreen(px.at(100, 30))) << describe(px.at(100, 30));
+    EXPECT_TRUE(bluish(px.at(170, 30))) << describe(px.at(170, 30));
+    EXPECT_TRUE(made->texture()->holdsPixels()) << "a picture made in code has no file";
+    EXPECT_FALSE(green->holdsPixels() || blue->holdsPixels()) << "the driver holds them";
 
-    // Hidden long enough for the renderer to free its copies, then shown again: one from its
-    // file, one whose file has gone in the meantime.
+    // Hidden long enough for the renderer to free its copies, then shown again: one is read
+    // from its file again, the other's file has gone in the meantime.
     for (GameObject* o : shown)
         o->setActive(false);
     for (int i = 0; i < 400; ++i)
         draw();
-    std::filesystem::remove(blue);
+    std::filesystem::remove(dir / "UI/blue.png");
     for (GameObject* o : shown)
         o->setActive(true);
     log::Capture capture;
     px = draw();
-    std::filesystem::remove_all(dir);
     EXPECT_TRUE(reddish(px.at(30, 30))) << describe(px.at(30, 30));
-    const Color32 g = px.at(100, 30), w = px.at(170, 30);
-    EXPECT_TRUE(g.g > 200 && g.r < 50 && g.b < 50) << describe(g);
+    const Color32 w = px.at(170, 30);
     EXPECT_TRUE(w.r > 200 && w.g > 200 && w.b > 200) << "plain white: " << describe(w);
-    ASSERT_EQ(capture.lines().size(), 1u);
-    EXPECT_NE(capture.lines()[0].text.find("blue.png cannot be read again"), std::string::npos)
-        << capture.lines()[0].text;
+    EXPECT_TRUE(capture.contains("UI/blue.png cannot be read; it shows plain white"));
+    EXPECT_FALSE(capture.contains("green.png"));
+    EXPECT_TRUE(isGreen(px.at(100, 30))) << describe(px.at(100, 30));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
