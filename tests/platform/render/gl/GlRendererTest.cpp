@@ -331,6 +331,36 @@ TEST_F(GlRendererTest, TheGlyphAtlasGrowsWhenItFillsAndTextsShownBeforeStillDraw
     EXPECT_FALSE(atlas.overflowed());
 }
 
+TEST_F(GlRendererTest, ATextureDrawnSmallReadsTheMeanOfItsTexelsAndLargeEachOne) {
+    // Red and blue texels in a checkerboard, odd in width so a halving repeats an edge.
+    constexpr int kSide = 63;
+    std::vector<uint8_t> px(kSide * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * kSide + x) * 4];
+            const bool red = (x + y) % 2 == 0;
+            p[0] = red ? 255 : 0;
+            p[2] = red ? 0 : 255;
+            p[3] = 255;
+        }
+    auto checker = std::make_shared<Texture>(kSide, kSide, std::move(px));
+    GameObject* canvas = makeCanvas("HUD", 0);
+    auto show = [&](Rect r) {
+        Image* image = makeGraphic("Checker", canvas, r, {1, 1, 1, 1});
+        image->setSprite({"", std::make_shared<Sprite>(checker, Rect(0, 0, kSide, kSide))});
+    };
+    show({0, 0, 8, 8});
+    show({100, 0, kSide, kSide});
+    const Pixels shot = draw();
+
+    const Color32 small = shot.at(4, 4);
+    EXPECT_NEAR(small.r, 128, 40) << describe(small);
+    EXPECT_NEAR(small.b, 128, 40) << describe(small);
+    const Color32 a = shot.at(100 + 31, 31), b = shot.at(100 + 32, 31);
+    EXPECT_TRUE((reddish(a) && bluish(b)) || (bluish(a) && reddish(b)))
+        << describe(a) << " beside " << describe(b);
+}
+
 TEST_F(GlRendererTest, FileTexturesAreReadWhenFirstDrawnAndLetTheirPixelsGoOnceUploaded) {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("gunsight-textures-" + std::to_string(::getpid()));
