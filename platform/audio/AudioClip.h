@@ -3,6 +3,7 @@
 // A sound loaded by resource path ("Audio/playerShoot"). The samples are held in whatever form
 // the audio backend plays them; the clip itself only knows its path and length.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ namespace gs {
 class ClipSamples {
 public:
     virtual ~ClipSamples() = default;
+    // The memory the samples take, for memory reports and their tests.
+    virtual size_t bytes() const = 0;
 };
 
 class AudioClip {

@@ -17,6 +17,11 @@ namespace gs {
 
 namespace {
 
+constexpr int kMixRate = 22050;
+constexpr int kMixChannels = 1;
+// About 23 ms a buffer at that rate.
+constexpr int kMixSamples = 512;
+
 struct ChunkDeleter {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
 };
@@ -32,6 +37,7 @@ class SdlSamples final : public ClipSamples {
 public:
     explicit SdlSamples(Chunk c) : original(std::move(c)) {}
     Mix_Chunk* forPitch(float pitch, int frequency, Uint16 format, int channels);
+    size_t bytes() const override;
 
 private:
     Chunk original;
@@ -69,6 +75,13 @@ Mix_Chunk* SdlSamples::forPitch(float pitch, int frequency, Uint16 format, int c
     return pitched.emplace(key, std::move(copy)).first->second.chunk.get();
 }
 
+size_t SdlSamples::bytes() const {
+    size_t total = original->alen;
+    for (const auto& [key, copy] : pitched)
+        total += copy.buffer.size();
+    return total;
+}
+
 // The sound driver reports every device it probes and misses straight to the terminal; on a
 // machine without a sound card that is a screenful before the one line that says sound is off.
 void quietDriverReport(const char* file, int line, const char* function, int err, const char* fmt,
@@ -91,7 +104,11 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The mixer runs at the rate and width the game's sounds are recorded in, so a clip is
+    // held as compactly as its file stores it (the music at CD rate in stereo would take four
+    // times the memory for nothing heard). Where the device wants another format, SDL
+    // converts the mixed stream a buffer at a time on its way out.
+    if (Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, kMixChannels, kMixSamples, nullptr, 0) != 0) {
         error = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

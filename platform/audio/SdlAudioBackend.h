@@ -1,7 +1,8 @@
 #pragma once
 
-// Sound through SDL2_mixer: every clip is decoded to the device format once, and each voice
-// plays on a mixer channel of its own. A pitch other than 1 plays a resampled copy of the
+// Sound through SDL2_mixer: every clip is decoded once to the mixer's format (16-bit mono at
+// 22050 Hz, what the game's sounds are recorded in), and each voice plays on a mixer channel of
+// its own. A pitch other than 1 plays a resampled copy of the
 // clip, made on first use and kept with it.
 
 #include "platform/audio/AudioBackend.h"

@@ -143,6 +143,7 @@ struct GlRenderer::Impl {
     GlMeshCache meshes;
     GlTextureCache textures;
     GLuint white = 0, softDisc = 0, glyphTexture = 0;
+    int glyphSide = 0;
     GLuint streamArray = 0, streamVertices = 0, streamIndices = 0, emptyArray = 0;
     GLuint instanceBuffer = 0;
     size_t streamVertexCapacity = 0, streamIndexCapacity = 0, instanceCapacity = 0;
@@ -219,8 +220,9 @@ struct GlRenderer::Impl {
         glGenTextures(1, &glyphTexture);
         glBindTexture(GL_TEXTURE_2D, glyphTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED,
-                     GL_UNSIGNED_BYTE, atlas.pixels().data());
+        glyphSide = atlas.size();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, glyphSide, glyphSide, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas.pixels().data());
         atlas.takeDirtyRows();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -377,10 +379,17 @@ struct GlRenderer::Impl {
             return;
         glBindTexture(GL_TEXTURE_2D, glyphTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(
-            GL_TEXTURE_2D, 0, 0, rows->first, GlyphAtlas::kSize, rows->second - rows->first, GL_RED,
-            GL_UNSIGNED_BYTE,
-            atlas.pixels().data() + static_cast<size_t>(rows->first) * GlyphAtlas::kSize);
+        const int side = atlas.size();
+        if (side != glyphSide) {
+            // The atlas grew: the texture takes its new size, all of it dirty.
+            glyphSide = side;
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         atlas.pixels().data());
+            return;
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows->first, side, rows->second - rows->first, GL_RED,
+                        GL_UNSIGNED_BYTE,
+                        atlas.pixels().data() + static_cast<size_t>(rows->first) * side);
     }
 
     // Grows `buffer` (bound to `target`) to hold `bytes` and writes them at its start.

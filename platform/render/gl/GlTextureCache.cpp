@@ -2,27 +2,30 @@
 
 #include "platform/render/Texture.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace gs {
 
 namespace {
 
-uint64_t fingerprintOf(const Texture& t) {
-    // Size, storage and a handful of pixels: enough to tell two textures apart without
-    // reading every pixel each frame.
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](uint64_t v) {
-        h ^= v;
-        h *= 1099511628211ull;
+// One level of a mipmap chain from the level above it: each texel the mean of the 2 × 2 it
+// covers (the last row or column repeated where the size is odd).
+void halve(const uint8_t* from, int width, int height, std::vector<uint8_t>& to) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    to.resize(static_cast<size_t>(w) * h * 4);
+    auto at = [&](int x, int y) {
+        return from +
+               (static_cast<size_t>(std::min(y, height - 1)) * width + std::min(x, width - 1)) * 4;
     };
-    mix(static_cast<uint64_t>(t.width()));
-    mix(static_cast<uint64_t>(t.height()));
-    mix(reinterpret_cast<uintptr_t>(t.pixels().data()));
-    const size_t count = t.pixels().size() / 4;
-    for (size_t i = 0; count > 0 && i < 16; ++i) {
-        const size_t at = (count - 1) * i / 15;
-        mix(t.pixel(static_cast<int>(at % t.width()), static_cast<int>(at / t.width())));
-    }
-    return h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t *a = at(2 * x, 2 * y), *b = at(2 * x + 1, 2 * y),
+                          *c = at(2 * x, 2 * y + 1), *d = at(2 * x + 1, 2 * y + 1);
+            uint8_t* out = &to[(static_cast<size_t>(y) * w + x) * 4];
+            for (int i = 0; i < 4; ++i)
+                out[i] = static_cast<uint8_t>((a[i] + b[i] + c[i] + d[i] + 2) / 4);
+        }
 }
 
 }  // namespace
@@ -34,8 +37,20 @@ GLuint uploadTexture(int width, int height, const uint8_t* rgba) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     // Far and small, a texture reads from a smaller copy: fewer texels fetched, no shimmer.
+    // The copies are made here rather than by glGenerateMipmap: a software driver builds a
+    // program of its own for that the first time, the longest single wait before the first
+    // picture of the game, and the textures are small enough that halving them costs little.
+    std::vector<uint8_t> level, next;
+    const uint8_t* above = rgba;
+    for (int w = width, h = height, n = 1; w > 1 || h > 1; ++n) {
+        halve(above, w, h, next);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        level.swap(next);
+        above = level.data();
+    }
     // One level per pixel (no blend between two) keeps the fetch as cheap as plain bilinear.
-    glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -49,18 +64,20 @@ GlTextureCache::~GlTextureCache() {
 }
 
 GLuint GlTextureCache::get(const Texture& texture, int64_t frame) {
-    const uint64_t fp = fingerprintOf(texture);
     Entry& e = entries[&texture];
-    if (e.id == 0 || e.fingerprint != fp) {
+    if (e.id == 0 || e.texture != texture.id()) {
         if (e.id != 0)
             glDeleteTextures(1, &e.id);
-        const bool empty =
-            texture.width() <= 0 || texture.height() <= 0 ||
-            texture.pixels().size() < static_cast<size_t>(texture.width()) * texture.height() * 4;
+        const size_t bytes = static_cast<size_t>(std::max(texture.width(), 0)) *
+                             static_cast<size_t>(std::max(texture.height(), 0)) * 4;
+        const std::vector<uint8_t>& pixels = texture.pixels();
+        const bool empty = bytes == 0 || pixels.size() < bytes;
         const uint8_t white[4] = {255, 255, 255, 255};
         e.id = empty ? uploadTexture(1, 1, white)
-                     : uploadTexture(texture.width(), texture.height(), texture.pixels().data());
-        e.fingerprint = fp;
+                     : uploadTexture(texture.width(), texture.height(), pixels.data());
+        e.texture = texture.id();
+        // The driver holds the picture now; a file's copy in memory would only repeat it.
+        texture.releasePixels();
     }
     e.lastUsed = frame;
     return e.id;

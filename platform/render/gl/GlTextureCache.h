@@ -2,7 +2,8 @@
 
 // GPU copies of the textures drawn, keyed by the texture they copy. Textures do not change
 // once made, but one that is freed can be followed by another at the same address, so each
-// entry remembers enough of its source to notice; entries not drawn for a while are freed.
+// entry remembers which texture it copied; entries not drawn for a while are freed. Once a
+// texture read from a file is uploaded, its pixels in memory are let go.
 
 #include <epoxy/gl.h>
 
@@ -29,7 +30,7 @@ public:
 private:
     struct Entry {
         GLuint id = 0;
-        uint64_t fingerprint = 0;
+        uint64_t texture = 0;  // the id of the texture copied
         int64_t lastUsed = 0;
     };
     std::unordered_map<const Texture*, Entry> entries;

@@ -32,12 +32,12 @@ bool isZeroWidth(char32_t c) {
     return c == 0x200B || c == 0xFEFF || c == '\r' || c == '\n';
 }
 
-Rect uvOf(int x, int y, int w, int h) {
-    const float s = static_cast<float>(GlyphAtlas::kSize);
+}  // namespace
+
+Rect GlyphAtlas::uvOf(int x, int y, int w, int h) const {
+    const float s = static_cast<float>(side);
     return {x / s, y / s, w / s, h / s};
 }
-
-}  // namespace
 
 std::string GlyphAtlas::resolveFontFile(const std::string& setting) {
     if (std::filesystem::path(setting).is_absolute())
@@ -47,8 +47,7 @@ std::string GlyphAtlas::resolveFontFile(const std::string& setting) {
     return setting;
 }
 
-GlyphAtlas::GlyphAtlas(std::string fontFile, int face)
-    : file(std::move(fontFile)), fontFace(face), coverage(static_cast<size_t>(kSize) * kSize, 0) {
+GlyphAtlas::GlyphAtlas(std::string fontFile, int face) : file(std::move(fontFile)), fontFace(face) {
     ttfStarted = TTF_Init() == 0;
     if (!ttfStarted) {
         log::error("text: SDL2_ttf does not start: {}", TTF_GetError());
@@ -70,18 +69,20 @@ GlyphAtlas::~GlyphAtlas() {
 }
 
 void GlyphAtlas::clear() {
-    std::fill(coverage.begin(), coverage.end(), uint8_t{0});
+    if (full && side < kMaxSize)
+        side *= 2;
+    coverage.assign(static_cast<size_t>(side) * side, uint8_t{0});
     placed.clear();
     shelf = {};
     full = false;
     // The solid block sits in the first corner, away from the edge so filtering keeps it solid.
     for (int y = 0; y < kSolidSize; ++y)
         for (int x = 0; x < kSolidSize; ++x)
-            coverage[static_cast<size_t>(y) * kSize + x] = 255;
+            coverage[static_cast<size_t>(y) * side + x] = 255;
     solid = uvOf(1, 1, kSolidSize - 2, kSolidSize - 2);
     shelf.cursorX = kSolidSize + kPadding;
     shelf.height = kSolidSize;
-    markDirty(0, kSize);
+    markDirty(0, side);
 }
 
 std::optional<std::pair<int, int>> GlyphAtlas::takeDirtyRows() {
@@ -111,14 +112,14 @@ TTF_Font* GlyphAtlas::fontOfSize(int size) const {
 }
 
 std::optional<Rect> GlyphAtlas::place(int width, int height) const {
-    if (width + kPadding > kSize || height + kPadding > kSize)
+    if (width + kPadding > side || height + kPadding > side)
         return std::nullopt;
-    if (shelf.cursorX + width + kPadding > kSize) {
+    if (shelf.cursorX + width + kPadding > side) {
         shelf.cursorY += shelf.height + kPadding;
         shelf.cursorX = 0;
         shelf.height = 0;
     }
-    if (shelf.cursorY + height + kPadding > kSize)
+    if (shelf.cursorY + height + kPadding > side)
         return std::nullopt;
     Rect r(static_cast<float>(shelf.cursorX), static_cast<float>(shelf.cursorY),
            static_cast<float>(width), static_cast<float>(height));
@@ -180,7 +181,7 @@ Text::Glyph GlyphAtlas::glyph(char32_t c, int size, std::string_view) const {
                     // Surfaces run top to bottom, the atlas bottom to top.
                     const auto* row =
                         static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-                    uint8_t* out = &coverage[static_cast<size_t>(y0 + s->h - 1 - y) * kSize + x0];
+                    uint8_t* out = &coverage[static_cast<size_t>(y0 + s->h - 1 - y) * side + x0];
                     for (int x = 0; x < s->w; ++x) {
                         uint32_t px = 0;
                         std::memcpy(&px, row + x * fmt->BytesPerPixel,

@@ -3,8 +3,10 @@
 // The glyphs of every text, rasterised by SDL2_ttf on first use into one coverage atlas that
 // the renderer uploads as a texture. It is the texts' glyph source, so layout and drawing use
 // the same measures. The atlas never moves a glyph once placed (texts keep their texture
-// coordinates); when it fills up it is marked, and the renderer starts it afresh before the
-// next frame and has every text rebuilt.
+// coordinates); when it fills up it is marked, and the renderer starts it afresh, twice the
+// size up to the largest, before the next frame and has every text rebuilt. It starts at the
+// size that holds the glyphs of every screen of the game in English or Chinese several times
+// over; the largest is kept for languages and sizes that need more.
 
 #include "platform/ui/Text.h"
 
@@ -23,7 +25,8 @@ namespace gs {
 
 class GlyphAtlas final : public Text::GlyphSource {
 public:
-    static constexpr int kSize = 2048;
+    static constexpr int kStartSize = 1024;
+    static constexpr int kMaxSize = 2048;
     // Bigger texts scale up glyphs of this size instead of filling the atlas.
     static constexpr int kMaxRasterSize = 160;
 
@@ -41,11 +44,13 @@ public:
     float lineHeight(int size, std::string_view font) const override;
 
     bool hasFont() const { return fontOk; }
-    // Coverage, one byte a pixel, rows bottom to top, kSize × kSize.
+    // The side of the square atlas in pixels.
+    int size() const { return side; }
+    // Coverage, one byte a pixel, rows bottom to top, size() × size().
     const std::vector<uint8_t>& pixels() const { return coverage; }
     // The rows changed since the last call, [first, end), if any.
     std::optional<std::pair<int, int>> takeDirtyRows();
-    // A glyph did not fit; `clear` makes room.
+    // A glyph did not fit; `clear` makes room, growing the atlas if it can.
     bool overflowed() const { return full; }
     void clear();
     size_t glyphCount() const { return placed.size(); }
@@ -57,12 +62,14 @@ private:
 
     TTF_Font* fontOfSize(int size) const;
     std::optional<Rect> place(int width, int height) const;
+    Rect uvOf(int x, int y, int w, int h) const;
     void markDirty(int y0, int y1) const;
 
     std::string file;
     int fontFace;
     bool ttfStarted = false;
     bool fontOk = false;
+    int side = kStartSize;
     mutable std::map<int, TTF_Font*> fonts;
     mutable std::unordered_map<uint64_t, Text::Glyph> placed;
     mutable std::vector<uint8_t> coverage;

@@ -46,6 +46,30 @@ TEST_F(SdlAudioTest, MixerPlaysPausesAndStopsWhatTheSourcesAsk) {
     EXPECT_FALSE(sdl->channelPlaying(0));
 }
 
+TEST_F(SdlAudioTest, ClipsAreHeldAsCompactlyAsTheGameRecordsThemWhateverTheirFileRate) {
+    // The game's sounds are 16-bit mono at 22050 Hz: two bytes a sample, nothing more. A clip
+    // recorded at another rate is converted once and still plays for as long.
+    test::writeWav(resources() / "Audio" / "fast.wav", 1.0, 44100);
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    std::string error;
+    auto backend = SdlAudioBackend::open(error);
+    ASSERT_TRUE(backend) << error;
+    useAudio(std::make_unique<AudioSystem>(std::move(backend)));
+    struct Case {
+        const char* path;
+        double seconds;
+    };
+    for (const Case& c :
+         {Case{"Audio/button", 0.5}, Case{"Audio/bg_normal", 2.0}, Case{"Audio/fast", 1.0}}) {
+        SCOPED_TRACE(c.path);
+        auto clip = audio().loadClip(c.path);
+        ASSERT_TRUE(clip);
+        EXPECT_NEAR(clip->length(), c.seconds, 0.01);
+        EXPECT_NEAR(static_cast<double>(clip->samples()->bytes()), c.seconds * 22050 * 2,
+                    0.01 * 22050 * 2);
+    }
+}
+
 TEST(AudioSystemOpenTest, WithoutASoundDeviceTheNullBackendIsUsedWithOneInfoLine) {
     // An unknown driver fails in SDL itself; the sound driver's own probe fails on a machine
     // without a sound card and reports each device it missed, which must stay off the terminal.

@@ -1,6 +1,9 @@
 #include "GlTestSupport.h"
 
+#include "platform/app/PngFile.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/data/Resources.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
@@ -20,6 +23,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Text.h"
+
+#include <unistd.h>
+
+#include <filesystem>
 
 using namespace gs;
 using namespace gs::test;
@@ -288,6 +295,121 @@ TEST_F(GlRendererTest, TextDrawsEnglishAndChineseGlyphsFromTheAtlas) {
     EXPECT_GT(inside, 150) << "letters drawn";
     EXPECT_LT(inside, 180 * 50 / 2) << "letters, not boxes";
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(GlRendererTest, TheGlyphAtlasGrowsWhenItFillsAndTextsShownBeforeStillDraw) {
+    const GlyphAtlas& atlas = context->renderer()->glyphs();
+    ASSERT_TRUE(atlas.hasFont());
+    EXPECT_EQ(atlas.size(), GlyphAtlas::kStartSize);
+    GameObject* canvas = makeCanvas("HUD", 0);
+    Text* text = makeGraphic<Text>("Label", canvas, {10, 50, 180, 50}, {1, 0, 0, 1});
+    text->setFontSize(32);
+    text->setText("Hi 中文");
+    auto redInside = [](const Pixels& px) {
+        int n = 0;
+        for (int y = 50; y < 100; ++y)
+            for (int x = 10; x < 190; ++x)
+                n += reddish(px.at(x, y)) ? 1 : 0;
+        return n;
+    };
+    const int shown = redInside(draw());
+    ASSERT_GT(shown, 150);
+
+    // Large glyphs, more than the starting atlas holds but not the largest.
+    std::vector<char32_t> many;
+    for (char32_t c = U'一'; many.size() < 80; ++c)
+        many.push_back(c);
+    bool missed = false;
+    for (char32_t c : many)
+        missed = !atlas.glyph(c, 150, "").visible || missed;
+    ASSERT_TRUE(missed && atlas.overflowed());
+
+    EXPECT_EQ(redInside(draw()), shown) << "the text is laid out again in the grown atlas";
+    EXPECT_EQ(atlas.size(), GlyphAtlas::kMaxSize);
+    for (char32_t c : many)
+        EXPECT_TRUE(atlas.glyph(c, 150, "").visible) << static_cast<uint32_t>(c);
+    EXPECT_FALSE(atlas.overflowed());
+}
+
+TEST_F(GlRendererTest, ATextureDrawnSmallReadsTheMeanOfItsTexelsAndLargeEachOne) {
+    // Red and blue texels in a checkerboard, odd in width so a halving repeats an edge.
+    constexpr int kSide = 63;
+    std::vector<uint8_t> px(kSide * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * kSide + x) * 4];
+            const bool red = (x + y) % 2 == 0;
+            p[0] = red ? 255 : 0;
+            p[2] = red ? 0 : 255;
+            p[3] = 255;
+        }
+    auto checker = std::make_shared<Texture>(kSide, kSide, std::move(px));
+    GameObject* canvas = makeCanvas("HUD", 0);
+    auto show = [&](Rect r) {
+        Image* image = makeGraphic("Checker", canvas, r, {1, 1, 1, 1});
+        image->setSprite({"", std::make_shared<Sprite>(checker, Rect(0, 0, kSide, kSide))});
+    };
+    show({0, 0, 8, 8});
+    show({100, 0, kSide, kSide});
+    const Pixels shot = draw();
+
+    const Color32 small = shot.at(4, 4);
+    EXPECT_NEAR(small.r, 128, 40) << describe(small);
+    EXPECT_NEAR(small.b, 128, 40) << describe(small);
+    const Color32 a = shot.at(100 + 31, 31), b = shot.at(100 + 32, 31);
+    EXPECT_TRUE((reddish(a) && bluish(b)) || (bluish(a) && reddish(b)))
+        << describe(a) << " beside " << describe(b);
+}
+
+TEST_F(GlRendererTest, FileTexturesAreReadWhenFirstDrawnAndLetTheirPixelsGoOnceUploaded) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("gunsight-textures-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "UI");
+    ASSERT_TRUE(writePng((dir / "UI/green.png").string(), 4, 4,
+                         solidSprite({0, 255, 0, 255})->texture()->pixels()));
+    ASSERT_TRUE(writePng((dir / "UI/blue.png").string(), 4, 4,
+                         solidSprite({0, 0, 255, 255})->texture()->pixels()));
+    Resources::setRoot(dir);
+    auto made = solidSprite({255, 0, 0, 255});
+    auto green = Texture::load("UI/green"), blue = Texture::load("UI/blue");
+    Resources::setRoot({});
+    ASSERT_TRUE(green && blue);
+    EXPECT_EQ(green->width(), 4);
+    EXPECT_FALSE(green->holdsPixels()) << "only the header is read at load";
+    GameObject* canvas = makeCanvas("HUD", 0);
+    auto show = [&](std::shared_ptr<Texture> t, float x) {
+        Image* image = makeGraphic("Picture", canvas, {x, 0, 60, 60}, {1, 1, 1, 1});
+        image->setSprite({"", std::make_shared<Sprite>(t, Rect(0, 0, 4, 4))});
+        return &image->gameObject();
+    };
+    GameObject* shown[] = {show(made->texture(), 0), show(green, 70), show(blue, 140)};
+    auto isGreen = [](Color32 c) { return c.g > 200 && c.r < 50 && c.b < 50; };
+
+    Pixels px = draw();
+    EXPECT_TRUE(reddish(px.at(30, 30))) << describe(px.at(30, 30));
+    EXPECT_TRUE(isGreen(px.at(100, 30))) << describe(px.at(100, 30));
+    EXPECT_TRUE(bluish(px.at(170, 30))) << describe(px.at(170, 30));
+    EXPECT_TRUE(made->texture()->holdsPixels()) << "a picture made in code has no file";
+    EXPECT_FALSE(green->holdsPixels() || blue->holdsPixels()) << "the driver holds them";
+
+    // Hidden long enough for the renderer to free its copies, then shown again: one is read
+    // from its file again, the other's file has gone in the meantime.
+    for (GameObject* o : shown)
+        o->setActive(false);
+    for (int i = 0; i < 400; ++i)
+        draw();
+    std::filesystem::remove(dir / "UI/blue.png");
+    for (GameObject* o : shown)
+        o->setActive(true);
+    log::Capture capture;
+    px = draw();
+    EXPECT_TRUE(reddish(px.at(30, 30))) << describe(px.at(30, 30));
+    const Color32 w = px.at(170, 30);
+    EXPECT_TRUE(w.r > 200 && w.g > 200 && w.b > 200) << "plain white: " << describe(w);
+    EXPECT_TRUE(capture.contains("UI/blue.png cannot be read; it shows plain white"));
+    EXPECT_FALSE(capture.contains("green.png"));
+    EXPECT_TRUE(isGreen(px.at(100, 30))) << describe(px.at(100, 30));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
