@@ -84,8 +84,13 @@ std::string definesOf(size_t variant, std::initializer_list<std::pair<size_t, co
     return out;
 }
 struct SkyUniforms {
-    GLint inverseViewProjection, cameraPosition, zenith, horizon, nadir, lightDirection, lightColor,
-        disc;
+    GLint inverseViewProjection, cameraPosition, zenith, horizon, nadir, lightDirection, lightColor;
+};
+
+// The sky's gradient, and the sun's disc over it.
+struct SkyProgram {
+    std::unique_ptr<GlProgram> program;
+    SkyUniforms at{};
 };
 
 RenderPass passOf(const DrawCommand& c) {
@@ -167,14 +172,14 @@ struct GlRenderer::Impl {
     GlyphAtlas atlas;
     std::array<LitProgram, kLitVariants> lit;
     std::array<UnlitProgram, kUnlitVariants> unlit;
-    std::unique_ptr<GlProgram> sky, copy;
-    SkyUniforms skyAt{};
+    SkyProgram sky, sunDisc;
+    std::unique_ptr<GlProgram> copy;
     GlMeshCache meshes;
     GlTextureCache textures;
     GLuint white = 0, softDisc = 0, glyphTexture = 0;
-    // The UI's images are drawn at about their own size, where mipmaps add nothing; sampling
-    // without them spares a software rasteriser working out a level for every pixel, which
-    // a full-screen overlay pays across the whole window.
+    // For draws whose texels are not shrunk on screen: sampling without mipmaps spares a
+    // software rasteriser working out a level for every pixel, which a full-screen overlay
+    // pays across the whole window.
     GLuint screenSampler = 0;
     GLuint streamArray = 0, streamVertices = 0, streamIndices = 0, emptyArray = 0;
     size_t streamVertexCapacity = 0, streamIndexCapacity = 0;
@@ -245,20 +250,25 @@ struct GlRenderer::Impl {
                     u.program->uniform("uCameraPosition"), u.program->uniform("uFogColor"),
                     u.program->uniform("uFogRange")};
         }
-        sky = GlProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+        for (auto [target, defines] :
+             {std::pair{&sky, ""}, std::pair{&sunDisc, shaders::kSkyDisc}}) {
+            auto& [program, at] = *target;
+            program = GlProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment, defines);
+            if (!program)
+                return false;
+            at = {program->uniform("uInverseViewProjection"),
+                  program->uniform("uCameraPosition"),
+                  program->uniform("uZenith"),
+                  program->uniform("uHorizon"),
+                  program->uniform("uNadir"),
+                  program->uniform("uLightDirection"),
+                  program->uniform("uLightColor")};
+        }
         copy = GlProgram::build("copy", shaders::kCopyVertex, shaders::kCopyFragment);
-        if (!sky || !copy)
+        if (!copy)
             return false;
         copy->use();
         glUniform1i(copy->uniform("uScene"), 0);
-        skyAt = {sky->uniform("uInverseViewProjection"),
-                 sky->uniform("uCameraPosition"),
-                 sky->uniform("uZenith"),
-                 sky->uniform("uHorizon"),
-                 sky->uniform("uNadir"),
-                 sky->uniform("uLightDirection"),
-                 sky->uniform("uLightColor"),
-                 sky->uniform("uDisc")};
 
         const uint8_t whitePixel[4] = {255, 255, 255, 255};
         white = uploadTexture(1, 1, whitePixel);
@@ -485,18 +495,21 @@ struct GlRenderer::Impl {
             u.space = -1;
         }
 
-        sky->use();
         const Mat4 inv = v.viewProjection.inverse();
-        glUniformMatrix4fv(skyAt.inverseViewProjection, 1, GL_FALSE, inv.m);
-        glUniform3f(skyAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
-                    v.cameraPosition.z);
         const Color z = settings.skyZenith, n = settings.skyNadir;
-        glUniform3f(skyAt.zenith, z.r, z.g, z.b);
-        glUniform3f(skyAt.horizon, h.r, h.g, h.b);
-        glUniform3f(skyAt.nadir, n.r, n.g, n.b);
-        glUniform3f(skyAt.lightDirection, v.lightDirection.x, v.lightDirection.y,
-                    v.lightDirection.z);
-        glUniform3f(skyAt.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
+        for (const SkyProgram* p : {&sky, &sunDisc}) {
+            const auto& [program, at] = *p;
+            program->use();
+            glUniformMatrix4fv(at.inverseViewProjection, 1, GL_FALSE, inv.m);
+            glUniform3f(at.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                        v.cameraPosition.z);
+            glUniform3f(at.zenith, z.r, z.g, z.b);
+            glUniform3f(at.horizon, h.r, h.g, h.b);
+            glUniform3f(at.nadir, n.r, n.g, n.b);
+            glUniform3f(at.lightDirection, v.lightDirection.x, v.lightDirection.y,
+                        v.lightDirection.z);
+            glUniform3f(at.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
+        }
     }
 
     void applyStencil(const StencilState& s) {
@@ -578,7 +591,7 @@ struct GlRenderer::Impl {
     }
 
     void drawSky() {
-        (counting ? countSky : sky)->use();
+        (counting ? countSky : sky.program)->use();
         applyStencil({});
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -589,14 +602,13 @@ struct GlRenderer::Impl {
         if (counting)
             countState();
         glBindVertexArray(emptyArray);
-        glUniform1f(counting ? -1 : skyAt.disc, 0);
         glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertices);
         count(shaders::kSkyVertices / 3);
         if (counting)
             return;
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        glUniform1f(skyAt.disc, 1);
+        sunDisc.program->use();
         glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertices);
         count(shaders::kSkyVertices / 3);
     }
@@ -632,7 +644,7 @@ struct GlRenderer::Impl {
             countState();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textureOf(c.state.texture));
-        glBindSampler(0, c.state.space == StreamSpace::Screen ? screenSampler : 0);
+        glBindSampler(0, c.state.mipmapped ? 0 : screenSampler);
         glBindVertexArray(streamArray);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first) * 4));

@@ -171,8 +171,10 @@ void main() {
 // The sky: a grid over the screen at the far plane, coloured by the height of the view
 // direction, with a halo around the sun. The gradient and the halo change slowly across the
 // screen, so they are worked out at the grid's corners and the pixels only take them over.
-// The sun's small bright disc goes on in a second draw of the same grid (uDisc 1) that keeps
-// only the cells near the sun and adds the disc per pixel there.
+// The sun's small bright disc goes on in a second draw of the same grid (the variant DISC)
+// that keeps only the cells near the sun and adds the disc per pixel there; the gradient's own
+// pixels do nothing but take the colour over.
+inline constexpr const char* kSkyDisc = "#define DISC\n";
 inline constexpr int kSkyColumns = 24;
 inline constexpr int kSkyRows = 16;
 inline constexpr int kSkyVertices = kSkyColumns * kSkyRows * 6;
@@ -184,9 +186,11 @@ uniform vec3 uHorizon;
 uniform vec3 uNadir;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
-uniform float uDisc;
-out vec3 vColor;
+#ifdef DISC
 out vec3 vDirection;
+#else
+out vec3 vColor;
+#endif
 const int kColumns = 24;
 const int kRows = 16;
 // Where the disc adds less than a thousandth.
@@ -205,42 +209,43 @@ void main() {
     ivec2 first = ivec2(cell % kColumns, cell / kColumns);
     vec2 p = ndcOf(first + kCorners[gl_VertexID % 6]);
     vec3 dir = directionAt(p);
+#ifdef DISC
     vDirection = dir;
-    if (uDisc > 0.5) {
-        // A cell is kept whole or dropped whole: the disc is small, so a cell that holds
-        // part of it has a corner or its middle near the sun.
-        float nearest = dot(directionAt(ndcOf(first) + 1.0 / vec2(float(kColumns), float(kRows))),
-                            -uLightDirection);
-        for (int i = 0; i < 4; ++i)
-            nearest = max(nearest, dot(directionAt(ndcOf(first + kCorners[i < 3 ? i : 5])),
-                                       -uLightDirection));
-        vColor = vec3(0.0);
-        gl_Position = nearest > kDiscEdge - 0.01 ? vec4(p, 1.0, 1.0) : vec4(0.0);
-        return;
-    }
+    // A cell is kept whole or dropped whole: the disc is small, so a cell that holds part of
+    // it has a corner or its middle near the sun.
+    float nearest = dot(directionAt(ndcOf(first) + 1.0 / vec2(float(kColumns), float(kRows))),
+                        -uLightDirection);
+    for (int i = 0; i < 4; ++i)
+        nearest = max(nearest, dot(directionAt(ndcOf(first + kCorners[i < 3 ? i : 5])),
+                                   -uLightDirection));
+    gl_Position = nearest > kDiscEdge - 0.01 ? vec4(p, 1.0, 1.0) : vec4(0.0);
+#else
     vec3 c = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, 0.6))
                           : mix(uHorizon, uNadir, pow(-dir.y, 0.4));
     float sun = max(dot(dir, -uLightDirection), 0.0);
     vColor = c + uLightColor * pow(sun, 12.0) * 0.12;
     gl_Position = vec4(p, 1.0, 1.0);
+#endif
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec3 vColor;
+#ifdef DISC
 in vec3 vDirection;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
-uniform float uDisc;
+#else
+in vec3 vColor;
+#endif
 layout(location = 0) out vec4 fragColor;
 void main() {
-    if (uDisc > 0.5) {
-        float sun = max(dot(normalize(vDirection), -uLightDirection), 0.0);
-        fragColor = vec4(uLightColor * pow(sun, 600.0) * 0.8, 0.0);
-    } else {
-        fragColor = vec4(vColor, 1.0);
-    }
+#ifdef DISC
+    float sun = max(dot(normalize(vDirection), -uLightDirection), 0.0);
+    fragColor = vec4(uLightColor * pow(sun, 600.0) * 0.8, 0.0);
+#else
+    fragColor = vec4(vColor, 1.0);
+#endif
 }
 )";
 
