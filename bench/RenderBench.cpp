@@ -4,8 +4,9 @@
 // text. Each iteration is one whole frame (the engine's frame and the drawing, waited for);
 // the counters give the median and 99th percentile of the frame and of its drawing, in
 // milliseconds, the draw calls and triangles of a frame and the heap allocations per frame.
-// The argument is the render scale in percent. Goal: 60 fps, the drawing under half of the
-// 16.7 ms.
+// The arguments are the render scale in percent and whether the red overlay of a hit on the
+// player covers the screen, as it does for a moment after each hit (0: steady play, as the
+// game shows most of the time). Goal: 60 fps, the drawing under half of the 16.7 ms.
 //
 // BM_AirCombatPasses draws the same frame with the renderer waiting between its passes, and
 // gives each pass's median time and its overdraw: the fragments it shaded per window pixel.
@@ -49,6 +50,8 @@ namespace {
 using namespace gs;
 
 constexpr int kWidth = 1280, kHeight = 720;
+// The enemies' angular speed, radians a second.
+constexpr float kCircleSpeed = 0.6f;
 
 // Flies its object round a circle, so trails and smoke are laid as in a dogfight.
 class Circler : public Behaviour {
@@ -57,7 +60,7 @@ public:
     Circler() = default;
     Circler(const Circler&) = default;
     Vec3 centre;
-    float radius = 20, speed = 0.6f, phase = 0;
+    float radius = 20, speed = kCircleSpeed, phase = 0;
     void onUpdate() override {
         const float a = phase + static_cast<float>(Time::time()) * speed;
         transform().setPosition(
@@ -114,7 +117,7 @@ G* hudGraphic(Engine& engine, GameObject* parent, Vec2 anchor, Vec2 at, Vec2 siz
     return o->template addComponent<G>();
 }
 
-void buildScene(Engine& engine) {
+void buildScene(Engine& engine, bool hitShown) {
     GameObject* sun = engine.world().createObject("Sun");
     sun->transform().setEulerAngles({50, 30, 0});
     sun->addComponent<DirectionalLight>();
@@ -168,7 +171,7 @@ void buildScene(Engine& engine) {
     fill->setFillAmount(0.7f);
     Image* hit = hudGraphic(engine, hud, {0, 0}, {}, {kWidth, kHeight});
     hit->setSprite(sprite("Combat/Sprites/hitEffect"));
-    hit->setColor({1, 1, 1, 0.3f});
+    hit->gameObject().setActive(hitShown);
     auto* label = hudGraphic<Text>(engine, hud, {1, 1}, {-24, -24}, {400, 40});
     label->setFontSize(28);
     label->setAlignment(Text::Alignment::UpperRight);
@@ -185,14 +188,16 @@ double percentile99(std::vector<double> v) {
     return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 99 / 100)];
 }
 
-// The window, the renderer and the scene, warmed up: shaders compiled, smoke and trails grown to
-// their steady size.
+// The window, the renderer and the scene, warmed up over one lap of the circling enemies: shaders
+// compiled, smoke and trails grown to their steady size, and the GL driver's own code built for
+// every state the measured frames show (it compiles a variant the first time it meets one, which
+// would count as allocations of the frame it falls in).
 struct Bench {
     std::unique_ptr<Window> window;
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<Engine> engine;
 
-    bool open(benchmark::State& state, float scale) {
+    bool open(benchmark::State& state, float scale, bool hitShown) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string error;
         window = Window::open({.width = kWidth,
@@ -215,8 +220,9 @@ struct Bench {
         }
         renderer->setRenderScale({.automatic = false, .scale = scale});
         registerRenderComponents();
-        buildScene(*engine);
-        for (int i = 0; i < 150; ++i)
+        buildScene(*engine, hitShown);
+        const int lap = static_cast<int>(std::ceil(2 * kPi / kCircleSpeed * 60));
+        for (int i = 0; i < lap; ++i)
             frame();
         renderer->finish();
         return true;
@@ -242,7 +248,7 @@ void BM_AirCombatFrame(benchmark::State& state) {
     int64_t frames = 0;
     {
         Bench bench;
-        if (!bench.open(state, static_cast<float>(state.range(0)) / 100))
+        if (!bench.open(state, static_cast<float>(state.range(0)) / 100, state.range(1) != 0))
             return;
         Engine& engine = *bench.engine;
         GlRenderer& renderer = *bench.renderer;
@@ -278,9 +284,10 @@ void BM_AirCombatFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AirCombatFrame)
-    ->Arg(100)
-    ->Arg(75)
-    ->Arg(50)
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({75, 0})
+    ->Args({50, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
@@ -291,7 +298,7 @@ void BM_AirCombatPasses(benchmark::State& state) {
     double pixels = 1;
     {
         Bench bench;
-        if (!bench.open(state, static_cast<float>(state.range(0)) / 100))
+        if (!bench.open(state, static_cast<float>(state.range(0)) / 100, state.range(1) != 0))
             return;
         bench.renderer->setProfiling(true);
         for (auto _ : state) {
@@ -313,7 +320,12 @@ void BM_AirCombatPasses(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_AirCombatPasses)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_AirCombatPasses)
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({50, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 }  // namespace
 

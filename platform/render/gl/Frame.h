@@ -45,6 +45,10 @@ struct StreamState {
     bool blend = true;
     bool depthTest = true;
     bool fog = true;
+    // Sampled through the texture's mipmaps. The UI turns them off where it draws a texture at
+    // its own size or larger, where they add nothing but the cost of choosing a level per
+    // pixel.
+    bool mipmapped = true;
     StencilState stencil;
     bool operator==(const StreamState&) const = default;
 };

@@ -11,6 +11,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderQueue.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -309,9 +310,15 @@ void FrameBuilder::addGraphic(Graphic& g, const StencilState& stencil) {
         return;
     const Mat4 toScreen = rt->localToScreen();
     const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+    Vec2 low{INFINITY, INFINITY}, high{-INFINITY, -INFINITY};
+    Vec2 uvLow = low, uvHigh = high;
     for (const UiVertex& v : mesh.vertices) {
         const Vec3 p = toScreen.transformPoint(v.position);
         out.vertices.push_back({{p.x, p.y, 0}, v.color, {v.uv.x, v.uv.y}});
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        uvLow = {std::min(uvLow.x, v.uv.x), std::min(uvLow.y, v.uv.y)};
+        uvHigh = {std::max(uvHigh.x, v.uv.x), std::max(uvHigh.y, v.uv.y)};
     }
     const uint32_t first = static_cast<uint32_t>(out.indices.size());
     for (uint32_t i : mesh.indices)
@@ -324,6 +331,12 @@ void FrameBuilder::addGraphic(Graphic& g, const StencilState& stencil) {
     st.stencil = stencil;
     st.texture = dynamic_cast<const Text*>(&g) ? TextureRef{TextureRef::Builtin::Glyphs}
                                                : TextureRef::of(g.mainTexture());
+    // Where the texels spread over at least as many pixels, no smaller level is ever read.
+    if (const Texture* t = st.texture.asset)
+        st.mipmapped = high.x - low.x < (uvHigh.x - uvLow.x) * static_cast<float>(t->width()) ||
+                       high.y - low.y < (uvHigh.y - uvLow.y) * static_cast<float>(t->height());
+    else
+        st.mipmapped = false;
     // A whole number of triangles, whatever the mesh effects left behind.
     out.indices.resize(first + (out.indices.size() - first) / 3 * 3);
     endStream(st, first);

@@ -1,6 +1,7 @@
 #include "platform/render/gl/GlMeshCache.h"
 
 #include "platform/render/Mesh.h"
+#include "platform/render/gl/GlShaders.h"
 
 #include <cstddef>
 #include <cstring>
@@ -15,6 +16,7 @@ struct MeshVertex {
     float normal[3];
     float uv[2];
     uint8_t color[4];
+    float faceNormal[3];
 };
 
 uint64_t fingerprintOf(const Mesh& m) {
@@ -62,7 +64,8 @@ void upload(GlMesh& g, const Mesh& m) {
         v = {{p.x, p.y, p.z},
              {n.x, n.y, n.z},
              {uv.x, uv.y},
-             {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}};
+             {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)},
+             {0, 0, 0}};
     }
     // Indices past the vertices would read outside the buffer on the GPU.
     std::vector<uint32_t> indices;
@@ -71,6 +74,32 @@ void upload(GlMesh& g, const Mesh& m) {
         if (m.indices[t] < vertices.size() && m.indices[t + 1] < vertices.size() &&
             m.indices[t + 2] < vertices.size())
             indices.insert(indices.end(), {m.indices[t], m.indices[t + 1], m.indices[t + 2]});
+
+    // Each face's normal into its corners, the way the mesh works out its own normals; a
+    // corner two faces of different slopes share cannot hold both.
+    std::vector<bool> assigned(vertices.size());
+    g.faceNormalsPerCorner = true;
+    for (size_t t = 0; t < indices.size(); t += 3) {
+        const uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        const Vec3 area = cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+        const float length = area.length();
+        // A face without area draws nothing and has no slope.
+        if (length == 0)
+            continue;
+        const Vec3 n = area / length;
+        for (uint32_t i : {a, b, c}) {
+            float* f = vertices[i].faceNormal;
+            if (assigned[i]) {
+                if (dot(Vec3{f[0], f[1], f[2]}, n) < 0.9999f)
+                    g.faceNormalsPerCorner = false;
+                continue;
+            }
+            f[0] = n.x;
+            f[1] = n.y;
+            f[2] = n.z;
+            assigned[i] = true;
+        }
+    }
 
     if (!g.vertexArray) {
         glGenVertexArrays(1, &g.vertexArray);
@@ -97,6 +126,9 @@ void upload(GlMesh& g, const Mesh& m) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(shaders::kFaceNormalLocation);
+    glVertexAttribPointer(shaders::kFaceNormalLocation, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, faceNormal)));
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(indices.size());
 }

@@ -19,6 +19,9 @@ struct GlMesh {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
+    // Every corner belongs to faces of one slope, so the face normals written into the
+    // corners serve flat shading as they are.
+    bool faceNormalsPerCorner = true;
 };
 
 class GlMeshCache {
@@ -28,7 +31,8 @@ public:
     GlMeshCache(const GlMeshCache&) = delete;
     GlMeshCache& operator=(const GlMeshCache&) = delete;
 
-    // Vertex layout: position (location 0), normal (1), uv (2), colour (3, normalised bytes).
+    // Vertex layout: position (location 0), normal (1), uv (2), colour (3, normalised bytes),
+    // the normal of the corner's face (11).
     const GlMesh& get(const Mesh& mesh, int64_t frame);
     void collect(int64_t frame, int64_t idleFrames);
     size_t size() const { return entries.size(); }

@@ -22,9 +22,21 @@ std::string infoLog(GLuint object, bool isProgram) {
     return std::string(text.data());
 }
 
-GLuint compile(std::string_view name, GLenum stage, const char* source) {
+GLuint compile(std::string_view name, GLenum stage, std::string_view source,
+               std::string_view defines) {
+    // The #version line must come first.
+    const size_t newline = source.find('\n');
+    const size_t versionEnd = newline == std::string_view::npos ? source.size() : newline + 1;
+    const std::string_view parts[] = {source.substr(0, versionEnd), defines,
+                                      source.substr(versionEnd)};
+    const char* texts[3];
+    GLint lengths[3];
+    for (int i = 0; i < 3; ++i) {
+        texts[i] = parts[i].empty() ? "" : parts[i].data();
+        lengths[i] = static_cast<GLint>(parts[i].size());
+    }
     GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    glShaderSource(shader, 3, texts, lengths);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -40,9 +52,9 @@ GLuint compile(std::string_view name, GLenum stage, const char* source) {
 }  // namespace
 
 std::unique_ptr<GlProgram> GlProgram::build(std::string_view name, const char* vertexSource,
-                                            const char* fragmentSource) {
-    GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+                                            const char* fragmentSource, std::string_view defines) {
+    GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource, defines);
+    GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragmentSource, defines);
     if (!vs || !fs) {
         glDeleteShader(vs);
         glDeleteShader(fs);

@@ -15,8 +15,11 @@ namespace gs {
 class GlProgram {
 public:
     // Compiles and links; null (and the compiler's log in the error log) when that fails.
+    // `defines` ("#define NAME\n" lines) go in after each source's #version line, so one
+    // source builds the variants a draw picks between.
     static std::unique_ptr<GlProgram> build(std::string_view name, const char* vertexSource,
-                                            const char* fragmentSource);
+                                            const char* fragmentSource,
+                                            std::string_view defines = {});
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;

@@ -21,6 +21,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 namespace gs {
 
@@ -48,15 +51,46 @@ public:
 };
 
 struct LitUniforms {
-    GLint viewProjection, texture, textured, color, flat, lightDirection, lightColor, ambient,
-        cameraPosition, fogColor, fogRange;
+    GLint viewProjection, texture, color, flat, lightDirection, lightColor, ambient, cameraPosition,
+        fogColor, fogRange;
 };
 struct UnlitUniforms {
-    GLint viewProjection, texture, textured, fog, cameraPosition, fogColor, fogRange;
+    GLint viewProjection, texture, cameraPosition, fogColor, fogRange;
 };
+
+// The variants of the mesh shader, by what a draw needs: a texture, and flat shading worked out
+// per pixel.
+constexpr size_t kLitTextured = 1, kLitFlatPerPixel = 2, kLitVariants = 4;
+// The variants of the streamed geometry's shader: a texture, and fog.
+constexpr size_t kUnlitTextured = 1, kUnlitFog = 2, kUnlitVariants = 4;
+
+struct LitProgram {
+    std::unique_ptr<GlProgram> program;
+    LitUniforms at{};
+};
+struct UnlitProgram {
+    std::unique_ptr<GlProgram> program;
+    UnlitUniforms at{};
+    // The space whose projection it holds this frame, so a run of draws in one space sets it
+    // once.
+    int space = -1;
+};
+
+std::string definesOf(size_t variant, std::initializer_list<std::pair<size_t, const char*>> bits) {
+    std::string out;
+    for (const auto& [bit, define] : bits)
+        if (variant & bit)
+            out += define;
+    return out;
+}
 struct SkyUniforms {
-    GLint inverseViewProjection, cameraPosition, zenith, horizon, nadir, lightDirection, lightColor,
-        disc;
+    GLint inverseViewProjection, cameraPosition, zenith, horizon, nadir, lightDirection, lightColor;
+};
+
+// The sky's gradient, and the sun's disc over it.
+struct SkyProgram {
+    std::unique_ptr<GlProgram> program;
+    SkyUniforms at{};
 };
 
 RenderPass passOf(const DrawCommand& c) {
@@ -136,17 +170,22 @@ struct Target {
 struct GlRenderer::Impl {
     RenderSettings settings;
     GlyphAtlas atlas;
-    std::unique_ptr<GlProgram> lit, unlit, sky, copy;
-    LitUniforms litAt{};
-    UnlitUniforms unlitAt{};
-    SkyUniforms skyAt{};
+    std::array<LitProgram, kLitVariants> lit;
+    std::array<UnlitProgram, kUnlitVariants> unlit;
+    SkyProgram sky, sunDisc;
+    std::unique_ptr<GlProgram> copy;
     GlMeshCache meshes;
     GlTextureCache textures;
     GLuint white = 0, softDisc = 0, glyphTexture = 0;
     int glyphSide = 0;
+    // For draws whose texels are not shrunk on screen: sampling without mipmaps spares a
+    // software rasteriser working out a level for every pixel, which a full-screen overlay
+    // pays across the whole window.
+    GLuint screenSampler = 0;
     GLuint streamArray = 0, streamVertices = 0, streamIndices = 0, emptyArray = 0;
+    size_t streamVertexCapacity = 0, streamIndexCapacity = 0;
     GLuint instanceBuffer = 0;
-    size_t streamVertexCapacity = 0, streamIndexCapacity = 0, instanceCapacity = 0;
+    size_t instanceCapacity = 0;
     // The smaller target the scene is drawn into below full render scale, and the one
     // profiling counts fragments in.
     Target scene, counts;
@@ -179,6 +218,7 @@ struct GlRenderer::Impl {
         glDeleteBuffers(3, buffers);
         GLuint arrays[] = {streamArray, emptyArray};
         glDeleteVertexArrays(2, arrays);
+        glDeleteSamplers(1, &screenSampler);
         scene.release();
         counts.release();
     }
@@ -186,36 +226,59 @@ struct GlRenderer::Impl {
     bool build() {
         // Only GL objects are made here; the driver keeps what it compiles for them.
         const DriverAllocations driverAllocations;
-        lit = GlProgram::build("lit", shaders::kLitVertex, shaders::kLitFragment);
-        unlit = GlProgram::build("unlit", shaders::kUnlitVertex, shaders::kUnlitFragment);
-        sky = GlProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+        for (size_t v = 0; v < kLitVariants; ++v) {
+            auto& [program, at] = lit[v];
+            program =
+                GlProgram::build("lit", shaders::kLitVertex, shaders::kLitFragment,
+                                 definesOf(v, {{kLitTextured, shaders::kLitTextured},
+                                               {kLitFlatPerPixel, shaders::kLitFlatPerPixel}}));
+            if (!program)
+                return false;
+            at = {program->uniform("uViewProjection"), program->uniform("uTexture"),
+                  program->uniform("uColor"),          program->uniform("uFlat"),
+                  program->uniform("uLightDirection"), program->uniform("uLightColor"),
+                  program->uniform("uAmbient"),        program->uniform("uCameraPosition"),
+                  program->uniform("uFogColor"),       program->uniform("uFogRange")};
+        }
+        for (size_t v = 0; v < kUnlitVariants; ++v) {
+            UnlitProgram& u = unlit[v];
+            u.program = GlProgram::build("unlit", shaders::kUnlitVertex, shaders::kUnlitFragment,
+                                         definesOf(v, {{kUnlitTextured, shaders::kUnlitTextured},
+                                                       {kUnlitFog, shaders::kUnlitFog}}));
+            if (!u.program)
+                return false;
+            u.at = {u.program->uniform("uViewProjection"), u.program->uniform("uTexture"),
+                    u.program->uniform("uCameraPosition"), u.program->uniform("uFogColor"),
+                    u.program->uniform("uFogRange")};
+        }
+        for (auto [target, defines] :
+             {std::pair{&sky, ""}, std::pair{&sunDisc, shaders::kSkyDisc}}) {
+            auto& [program, at] = *target;
+            program = GlProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment, defines);
+            if (!program)
+                return false;
+            at = {program->uniform("uInverseViewProjection"),
+                  program->uniform("uCameraPosition"),
+                  program->uniform("uZenith"),
+                  program->uniform("uHorizon"),
+                  program->uniform("uNadir"),
+                  program->uniform("uLightDirection"),
+                  program->uniform("uLightColor")};
+        }
         copy = GlProgram::build("copy", shaders::kCopyVertex, shaders::kCopyFragment);
-        if (!lit || !unlit || !sky || !copy)
+        if (!copy)
             return false;
         copy->use();
         glUniform1i(copy->uniform("uScene"), 0);
-        litAt = {lit->uniform("uViewProjection"), lit->uniform("uTexture"),
-                 lit->uniform("uTextured"),       lit->uniform("uColor"),
-                 lit->uniform("uFlat"),           lit->uniform("uLightDirection"),
-                 lit->uniform("uLightColor"),     lit->uniform("uAmbient"),
-                 lit->uniform("uCameraPosition"), lit->uniform("uFogColor"),
-                 lit->uniform("uFogRange")};
-        unlitAt = {unlit->uniform("uViewProjection"), unlit->uniform("uTexture"),
-                   unlit->uniform("uTextured"),       unlit->uniform("uFog"),
-                   unlit->uniform("uCameraPosition"), unlit->uniform("uFogColor"),
-                   unlit->uniform("uFogRange")};
-        skyAt = {sky->uniform("uInverseViewProjection"),
-                 sky->uniform("uCameraPosition"),
-                 sky->uniform("uZenith"),
-                 sky->uniform("uHorizon"),
-                 sky->uniform("uNadir"),
-                 sky->uniform("uLightDirection"),
-                 sky->uniform("uLightColor"),
-                 sky->uniform("uDisc")};
 
         const uint8_t whitePixel[4] = {255, 255, 255, 255};
         white = uploadTexture(1, 1, whitePixel);
         softDisc = makeSoftDisc();
+        glGenSamplers(1, &screenSampler);
+        glSamplerParameteri(screenSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(screenSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(screenSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(screenSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
         glGenTextures(1, &glyphTexture);
         glBindTexture(GL_TEXTURE_2D, glyphTexture);
@@ -418,37 +481,44 @@ struct GlRenderer::Impl {
     // What stays the same through the frame goes to each program once.
     void setFrameUniforms(const FrameView& v) {
         const Color h = settings.skyHorizon;
-        lit->use();
-        glUniformMatrix4fv(litAt.viewProjection, 1, GL_FALSE, v.viewProjection.m);
-        glUniform1i(litAt.texture, 0);
-        glUniform3f(litAt.lightDirection, v.lightDirection.x, v.lightDirection.y,
-                    v.lightDirection.z);
-        glUniform3f(litAt.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
-        glUniform3f(litAt.ambient, v.ambient.r, v.ambient.g, v.ambient.b);
-        glUniform3f(litAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
-                    v.cameraPosition.z);
-        glUniform3f(litAt.fogColor, h.r, h.g, h.b);
-        glUniform2f(litAt.fogRange, settings.fogStart, settings.fogEnd);
+        for (const auto& [program, at] : lit) {
+            program->use();
+            glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, v.viewProjection.m);
+            glUniform1i(at.texture, 0);
+            glUniform3f(at.lightDirection, v.lightDirection.x, v.lightDirection.y,
+                        v.lightDirection.z);
+            glUniform3f(at.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
+            glUniform3f(at.ambient, v.ambient.r, v.ambient.g, v.ambient.b);
+            glUniform3f(at.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                        v.cameraPosition.z);
+            glUniform3f(at.fogColor, h.r, h.g, h.b);
+            glUniform2f(at.fogRange, settings.fogStart, settings.fogEnd);
+        }
+        for (UnlitProgram& u : unlit) {
+            u.program->use();
+            glUniform1i(u.at.texture, 0);
+            glUniform3f(u.at.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                        v.cameraPosition.z);
+            glUniform3f(u.at.fogColor, h.r, h.g, h.b);
+            glUniform2f(u.at.fogRange, settings.fogStart, settings.fogEnd);
+            u.space = -1;
+        }
 
-        unlit->use();
-        glUniform1i(unlitAt.texture, 0);
-        glUniform3f(unlitAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
-                    v.cameraPosition.z);
-        glUniform3f(unlitAt.fogColor, h.r, h.g, h.b);
-        glUniform2f(unlitAt.fogRange, settings.fogStart, settings.fogEnd);
-
-        sky->use();
         const Mat4 inv = v.viewProjection.inverse();
-        glUniformMatrix4fv(skyAt.inverseViewProjection, 1, GL_FALSE, inv.m);
-        glUniform3f(skyAt.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
-                    v.cameraPosition.z);
         const Color z = settings.skyZenith, n = settings.skyNadir;
-        glUniform3f(skyAt.zenith, z.r, z.g, z.b);
-        glUniform3f(skyAt.horizon, h.r, h.g, h.b);
-        glUniform3f(skyAt.nadir, n.r, n.g, n.b);
-        glUniform3f(skyAt.lightDirection, v.lightDirection.x, v.lightDirection.y,
-                    v.lightDirection.z);
-        glUniform3f(skyAt.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
+        for (const SkyProgram* p : {&sky, &sunDisc}) {
+            const auto& [program, at] = *p;
+            program->use();
+            glUniformMatrix4fv(at.inverseViewProjection, 1, GL_FALSE, inv.m);
+            glUniform3f(at.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                        v.cameraPosition.z);
+            glUniform3f(at.zenith, z.r, z.g, z.b);
+            glUniform3f(at.horizon, h.r, h.g, h.b);
+            glUniform3f(at.nadir, n.r, n.g, n.b);
+            glUniform3f(at.lightDirection, v.lightDirection.x, v.lightDirection.y,
+                        v.lightDirection.z);
+            glUniform3f(at.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
+        }
     }
 
     void applyStencil(const StencilState& s) {
@@ -495,10 +565,12 @@ struct GlRenderer::Impl {
         if (counting) {
             countLit->use();
         } else {
-            lit->use();
-            glUniform4f(litAt.color, c.color.r, c.color.g, c.color.b, c.color.a);
-            glUniform1f(litAt.flat, c.flat ? 1.0f : 0.0f);
-            glUniform1f(litAt.textured, textured(c.meshTexture) ? 1.0f : 0.0f);
+            const size_t variant = (textured(c.meshTexture) ? kLitTextured : 0) |
+                                   (c.flat && !mesh.faceNormalsPerCorner ? kLitFlatPerPixel : 0);
+            const auto& [program, at] = lit[variant];
+            program->use();
+            glUniform4f(at.color, c.color.r, c.color.g, c.color.b, c.color.a);
+            glUniform1f(at.flat, c.flat ? 1.0f : 0.0f);
         }
         applyStencil({});
         glEnable(GL_DEPTH_TEST);
@@ -519,6 +591,7 @@ struct GlRenderer::Impl {
             countState();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textureOf(c.meshTexture));
+        glBindSampler(0, 0);
         glBindVertexArray(mesh.vertexArray);
         bindInstances(c.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -527,7 +600,7 @@ struct GlRenderer::Impl {
     }
 
     void drawSky() {
-        (counting ? countSky : sky)->use();
+        (counting ? countSky : sky.program)->use();
         applyStencil({});
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -538,14 +611,13 @@ struct GlRenderer::Impl {
         if (counting)
             countState();
         glBindVertexArray(emptyArray);
-        glUniform1f(counting ? -1 : skyAt.disc, 0);
         glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertices);
         count(shaders::kSkyVertices / 3);
         if (counting)
             return;
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        glUniform1f(skyAt.disc, 1);
+        sunDisc.program->use();
         glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertices);
         count(shaders::kSkyVertices / 3);
     }
@@ -557,10 +629,14 @@ struct GlRenderer::Impl {
             countUnlit->use();
             glUniformMatrix4fv(countUnlitViewProjection, 1, GL_FALSE, vp.m);
         } else {
-            unlit->use();
-            glUniformMatrix4fv(unlitAt.viewProjection, 1, GL_FALSE, vp.m);
-            glUniform1f(unlitAt.fog, c.state.fog ? 1.0f : 0.0f);
-            glUniform1f(unlitAt.textured, textured(c.state.texture) ? 1.0f : 0.0f);
+            UnlitProgram& u = unlit[(textured(c.state.texture) ? kUnlitTextured : 0) |
+                                    (c.state.fog ? kUnlitFog : 0)];
+            u.program->use();
+            const int space = static_cast<int>(c.state.space);
+            if (u.space != space) {
+                glUniformMatrix4fv(u.at.viewProjection, 1, GL_FALSE, vp.m);
+                u.space = space;
+            }
         }
         applyStencil(c.state.stencil);
         if (c.state.depthTest) {
@@ -577,6 +653,7 @@ struct GlRenderer::Impl {
             countState();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textureOf(c.state.texture));
+        glBindSampler(0, c.state.mipmapped ? 0 : screenSampler);
         glBindVertexArray(streamArray);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first) * 4));
@@ -723,6 +800,7 @@ struct GlRenderer::Impl {
             countFragments(f, width, height, target);
         }
         glBindVertexArray(0);
+        glBindSampler(0, 0);
         applyStencil({});
         glDepthMask(GL_TRUE);
 

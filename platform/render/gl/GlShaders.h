@@ -5,12 +5,21 @@
 
 namespace gs::shaders {
 
-// Meshes lit by the one directional light, faded into the sky with distance. Flat shading
-// takes the face's normal from the screen-space slope of the position, so the same vertex
-// buffer serves both shadings. The model and normal matrices come per instance, so every copy
-// of one mesh in one material goes down in one draw.
+// Meshes lit by the one directional light, faded into the sky with distance. A software
+// rasteriser or a phone's GPU pays for every instruction of the fragment shader, so the light
+// and the fog are worked out at the corners: flat shading takes the face's normal, which the
+// mesh cache writes into the three corners of each face (the light is then the same over the
+// face, as flat shading wants), and smooth shading the vertex normal. Meshes whose corners are
+// shared between faces of different slopes have no one face normal per corner; for their flat
+// materials the variant FLAT_PER_PIXEL takes the normal from the screen-space slope of the
+// position instead. TEXTURED multiplies in the material's texture; without it there is no
+// fetch at all. The model and normal matrices come per instance, so every copy of one mesh in
+// one material goes down in one draw.
 inline constexpr int kInstanceModelLocation = 4;
 inline constexpr int kInstanceNormalLocation = 8;
+inline constexpr int kFaceNormalLocation = 11;
+inline constexpr const char* kLitTextured = "#define TEXTURED\n";
+inline constexpr const char* kLitFlatPerPixel = "#define FLAT_PER_PIXEL\n";
 inline constexpr const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -18,81 +27,119 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in mat3 aNormalMatrix;
+layout(location = 11) in vec3 aFaceNormal;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec2 uFogRange;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out float vFog;
-void main() {
-    vec4 world = aModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = aNormalMatrix * aNormal;
-    vUv = aUv;
-    vColor = aColor;
-    // Per corner: the fog changes little across one of the terrain's faces.
-    vFog = clamp((distance(world.xyz, uCameraPosition) - uFogRange.x) /
-                 max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    gl_Position = uViewProjection * world;
-}
-)";
-
-inline constexpr const char* kLitFragment = R"(#version 300 es
-precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in float vFog;
-uniform sampler2D uTexture;
-uniform float uTextured;
 uniform vec4 uColor;
 uniform float uFlat;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-layout(location = 0) out vec4 fragColor;
+out vec4 vColor;
+#if defined(TEXTURED) || defined(FLAT_PER_PIXEL)
+out float vFog;
+#endif
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+#ifdef FLAT_PER_PIXEL
+out vec3 vWorld;
+#endif
 void main() {
-    vec3 n;
-    if (uFlat > 0.5) {
-        // Window x and y run right and up; in this left-handed world their cross product
-        // points away from the viewer, so the face's normal is its opposite.
-        n = -normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    } else {
-        n = normalize(vNormal);
-    }
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    float fog = clamp((distance(world.xyz, uCameraPosition) - uFogRange.x) /
+                      max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    vec4 base = uColor * aColor;
+#ifdef FLAT_PER_PIXEL
+    vWorld = world.xyz;
+    vColor = base;
+    vFog = fog;
+#else
+    vec3 n = normalize(aNormalMatrix * (uFlat > 0.5 ? aFaceNormal : aNormal));
     float diffuse = max(dot(n, -uLightDirection), 0.0);
-    vec4 base = uColor * vColor;
-    // Most materials have no texture: they skip the fetch.
-    if (uTextured > 0.5)
-        base *= texture(uTexture, vUv);
     vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
-    fragColor = vec4(mix(lit, uFogColor, vFog), base.a);
+#ifdef TEXTURED
+    // The texture multiplies the lit colour; the fog goes on after it, per pixel.
+    vColor = vec4(lit, base.a);
+    vFog = fog;
+#else
+    vColor = vec4(mix(lit, uFogColor, fog), base.a);
+#endif
+#endif
+#ifdef TEXTURED
+    vUv = aUv;
+#endif
+    gl_Position = uViewProjection * world;
 }
 )";
 
-// Geometry built on the CPU each frame: sprites, particles and trails in world space (with
-// fog), the UI in screen pixels (uFog 0). Streamed pieces are small, so fog is worked out at
-// the corners and the pixels only blend.
+inline constexpr const char* kLitFragment = R"(#version 300 es
+precision highp float;
+in vec4 vColor;
+#if defined(TEXTURED) || defined(FLAT_PER_PIXEL)
+in float vFog;
+uniform vec3 uFogColor;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#ifdef FLAT_PER_PIXEL
+in vec3 vWorld;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+#endif
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+#ifdef FLAT_PER_PIXEL
+    // Window x and y run right and up; in this left-handed world their cross product points
+    // away from the viewer, so the face's normal is its opposite.
+    vec3 n = -normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    c.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+#endif
+#ifdef TEXTURED
+    c *= texture(uTexture, vUv);
+#endif
+#if defined(TEXTURED) || defined(FLAT_PER_PIXEL)
+    c.rgb = mix(c.rgb, uFogColor, vFog);
+#endif
+    fragColor = c;
+}
+)";
+
+// Geometry built on the CPU each frame: sprites, particles and trails in world space, the UI
+// in screen pixels. FOG fades the world's pieces into the sky, worked out at the corners since
+// they are small; the UI goes without. TEXTURED samples the draw's texture; trails and plain
+// UI rectangles are white and skip the fetch.
+inline constexpr const char* kUnlitTextured = "#define TEXTURED\n";
+inline constexpr const char* kUnlitFog = "#define FOG\n";
 inline constexpr const char* kUnlitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProjection;
-uniform float uFog;
 uniform vec3 uCameraPosition;
 uniform vec2 uFogRange;
 out vec4 vColor;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
+#ifdef FOG
 out float vFog;
+#endif
 void main() {
     vColor = aColor;
+#ifdef TEXTURED
     vUv = aUv;
-    vFog = uFog * clamp((distance(aPosition, uCameraPosition) - uFogRange.x) /
-                        max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+#endif
+#ifdef FOG
+    vFog = clamp((distance(aPosition, uCameraPosition) - uFogRange.x) /
+                 max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+#endif
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -100,25 +147,34 @@ void main() {
 inline constexpr const char* kUnlitFragment = R"(#version 300 es
 precision highp float;
 in vec4 vColor;
+#ifdef TEXTURED
 in vec2 vUv;
-in float vFog;
 uniform sampler2D uTexture;
-uniform float uTextured;
+#endif
+#ifdef FOG
+in float vFog;
 uniform vec3 uFogColor;
+#endif
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-    if (uTextured > 0.5)
-        c *= texture(uTexture, vUv);
-    fragColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
+#ifdef TEXTURED
+    c *= texture(uTexture, vUv);
+#endif
+#ifdef FOG
+    c.rgb = mix(c.rgb, uFogColor, vFog);
+#endif
+    fragColor = c;
 }
 )";
 
 // The sky: a grid over the screen at the far plane, coloured by the height of the view
 // direction, with a halo around the sun. The gradient and the halo change slowly across the
 // screen, so they are worked out at the grid's corners and the pixels only take them over.
-// The sun's small bright disc goes on in a second draw of the same grid (uDisc 1) that keeps
-// only the cells near the sun and adds the disc per pixel there.
+// The sun's small bright disc goes on in a second draw of the same grid (the variant DISC)
+// that keeps only the cells near the sun and adds the disc per pixel there; the gradient's own
+// pixels do nothing but take the colour over.
+inline constexpr const char* kSkyDisc = "#define DISC\n";
 inline constexpr int kSkyColumns = 24;
 inline constexpr int kSkyRows = 16;
 inline constexpr int kSkyVertices = kSkyColumns * kSkyRows * 6;
@@ -130,9 +186,11 @@ uniform vec3 uHorizon;
 uniform vec3 uNadir;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
-uniform float uDisc;
-out vec3 vColor;
+#ifdef DISC
 out vec3 vDirection;
+#else
+out vec3 vColor;
+#endif
 const int kColumns = 24;
 const int kRows = 16;
 // Where the disc adds less than a thousandth.
@@ -151,42 +209,43 @@ void main() {
     ivec2 first = ivec2(cell % kColumns, cell / kColumns);
     vec2 p = ndcOf(first + kCorners[gl_VertexID % 6]);
     vec3 dir = directionAt(p);
+#ifdef DISC
     vDirection = dir;
-    if (uDisc > 0.5) {
-        // A cell is kept whole or dropped whole: the disc is small, so a cell that holds
-        // part of it has a corner or its middle near the sun.
-        float nearest = dot(directionAt(ndcOf(first) + 1.0 / vec2(float(kColumns), float(kRows))),
-                            -uLightDirection);
-        for (int i = 0; i < 4; ++i)
-            nearest = max(nearest, dot(directionAt(ndcOf(first + kCorners[i < 3 ? i : 5])),
-                                       -uLightDirection));
-        vColor = vec3(0.0);
-        gl_Position = nearest > kDiscEdge - 0.01 ? vec4(p, 1.0, 1.0) : vec4(0.0);
-        return;
-    }
+    // A cell is kept whole or dropped whole: the disc is small, so a cell that holds part of
+    // it has a corner or its middle near the sun.
+    float nearest = dot(directionAt(ndcOf(first) + 1.0 / vec2(float(kColumns), float(kRows))),
+                        -uLightDirection);
+    for (int i = 0; i < 4; ++i)
+        nearest = max(nearest, dot(directionAt(ndcOf(first + kCorners[i < 3 ? i : 5])),
+                                   -uLightDirection));
+    gl_Position = nearest > kDiscEdge - 0.01 ? vec4(p, 1.0, 1.0) : vec4(0.0);
+#else
     vec3 c = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, 0.6))
                           : mix(uHorizon, uNadir, pow(-dir.y, 0.4));
     float sun = max(dot(dir, -uLightDirection), 0.0);
     vColor = c + uLightColor * pow(sun, 12.0) * 0.12;
     gl_Position = vec4(p, 1.0, 1.0);
+#endif
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec3 vColor;
+#ifdef DISC
 in vec3 vDirection;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
-uniform float uDisc;
+#else
+in vec3 vColor;
+#endif
 layout(location = 0) out vec4 fragColor;
 void main() {
-    if (uDisc > 0.5) {
-        float sun = max(dot(normalize(vDirection), -uLightDirection), 0.0);
-        fragColor = vec4(uLightColor * pow(sun, 600.0) * 0.8, 0.0);
-    } else {
-        fragColor = vec4(vColor, 1.0);
-    }
+#ifdef DISC
+    float sun = max(dot(normalize(vDirection), -uLightDirection), 0.0);
+    fragColor = vec4(uLightColor * pow(sun, 600.0) * 0.8, 0.0);
+#else
+    fragColor = vec4(vColor, 1.0);
+#endif
 }
 )";
 

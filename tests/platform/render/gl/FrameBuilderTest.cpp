@@ -186,6 +186,38 @@ TEST_F(FrameBuilderTest, UiGoesOnTopInScreenSpaceWithTextOnTheGlyphTexture) {
     EXPECT_FLOAT_EQ(corner.y, 1);
 }
 
+// Mipmaps only help where texels are shrunk onto fewer pixels; a UI image drawn at its
+// texture's size or larger samples without them.
+TEST_F(FrameBuilderTest, UiImagesSampleMipmapsOnlyWhereTheyAreDrawnSmallerThanTheirTexels) {
+    struct Case {
+        Rect spriteRect;
+        Vec2 size;
+        bool mipmapped;
+    };
+    const Case cases[] = {
+        {{0, 0, 64, 32}, {64, 32}, false}, {{0, 0, 64, 32}, {640, 320}, false},
+        {{0, 0, 64, 32}, {32, 16}, true},  {{0, 0, 64, 32}, {64, 16}, true},
+        {{0, 0, 32, 32}, {32, 32}, false}, {{0, 0, 32, 32}, {20, 32}, true},
+    };
+    GameObject* hud = canvas();
+    // A texture each, so no two images share a draw.
+    std::vector<std::shared_ptr<Texture>> textures;
+    for (const Case& c : cases) {
+        textures.push_back(
+            std::make_shared<Texture>(64, 32, std::vector<uint8_t>(64 * 32 * 4, 255)));
+        graphic(hud, {0, 0, c.size.x, c.size.y})
+            ->setSprite({"", std::make_shared<Sprite>(textures.back(), c.spriteRect)});
+    }
+    const Frame& f = build();
+    ASSERT_EQ(f.commands.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(f.commands[i].state.mipmapped, c.mipmapped)
+            << "sprite " << c.spriteRect.width << "x" << c.spriteRect.height << " drawn "
+            << c.size.x << "x" << c.size.y;
+    }
+}
+
 TEST_F(FrameBuilderTest, WithoutACameraOnlyTheOverlayIsBuiltAndNoSky) {
     mesh("Ground", 10);
     sprite("Puff", 5, std::make_shared<Sprite>(texture, Rect{0, 0, 2, 2}));

@@ -250,6 +250,49 @@ TEST_F(GlRendererTest, OpaqueMeshesHideWhatIsBehindThemAndFaceTheSun) {
     EXPECT_GT(floor.r, wall.r + 40) << describe(floor) << " vs " << describe(wall);
 }
 
+// Two faces meeting in a ridge toward the camera, the sun from the left: flat shading gives
+// each face one shade, whether the ridge's corners are shared between the faces (their normals
+// are then averaged across the ridge) or each face has corners of its own.
+TEST_F(GlRendererTest, FlatShadingGivesEachFaceOneShadeWithSharedCornersOrNot) {
+    makeCamera({0, 0, -10});
+    GameObject* sun = engine.world().createObject("Sun");
+    sun->transform().setEulerAngles({0, 90, 0});
+    sun->addComponent<DirectionalLight>();
+    const Vec3 leftBottom{-3, -2, 0}, leftTop{-3, 2, 0}, ridgeBottom{0, -2, -1}, ridgeTop{0, 2, -1},
+        rightBottom{3, -2, 0}, rightTop{3, 2, 0};
+    auto shared = std::make_shared<Mesh>();
+    shared->positions = {leftBottom, leftTop, ridgeTop, ridgeBottom, rightTop, rightBottom};
+    shared->indices = {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5};
+    auto own = std::make_shared<Mesh>();
+    own->positions = {leftBottom,  leftTop,  ridgeTop, ridgeBottom,
+                      ridgeBottom, ridgeTop, rightTop, rightBottom};
+    own->indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    auto material = std::make_shared<Material>();
+    material->color = {0.8f, 0.8f, 0.8f, 1};
+    GameObject* ridge = engine.world().createObject("Ridge");
+    auto* filter = ridge->addComponent<MeshFilter>();
+    ridge->addComponent<MeshRenderer>()->setMaterials({{"", material}});
+
+    std::vector<Color32> shades;
+    for (const auto& mesh : {shared, own}) {
+        SCOPED_TRACE(mesh == shared ? "shared corners" : "corners of their own");
+        mesh->recalculateNormals();
+        filter->setMesh(mesh);
+        const Pixels px = draw();
+        const int mid = kWidth / 2;
+        for (int side : {-1, 1}) {
+            const Color32 near = px.at(mid + side * 8, kHeight / 2 - 12);
+            const Color32 far = px.at(mid + side * 30, kHeight / 2 + 12);
+            EXPECT_NEAR(near.r, far.r, 2) << describe(near) << " vs " << describe(far);
+            shades.push_back(near);
+        }
+        // The left face takes the sun, the right one only the ambient light.
+        EXPECT_GT(shades[shades.size() - 2].r, shades.back().r + 40);
+    }
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_NEAR(shades[i].r, shades[i + 2].r, 2) << describe(shades[i]);
+}
+
 TEST_F(GlRendererTest, ParticlesBlendOverTheSky) {
     makeCamera({0, 0, 0});
     const Pixels before = draw();
