@@ -38,6 +38,31 @@ btDefaultCollisionConstructionInfo poolSizes() {
     return info;
 }
 
+// Bullet's world with one pass cut to what this game needs. Predictive contacts come only from
+// bodies with continuous collision (a motion threshold), which no body here has; without them
+// the pass predicts every body's move only to throw it away, and resets hit fractions.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        }
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            m_nonStaticRigidBodies[i]->setHitFraction(1);
+    }
+};
+
+bool isZero(const btVector3& v) {
+    return v.x() == 0 && v.y() == 0 && v.z() == 0;
+}
+
 template <class T, class Slot>
 void swapRemove(std::vector<T*>& list, size_t slot, Slot slotOf) {
     list[slot] = list.back();
@@ -52,7 +77,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
@@ -116,8 +141,17 @@ void PhysicsWorld::step(float dt) {
     Impl& m = *impl;
     m.transforms.sync();
     m.applyConstantForces();
-    for (Rigidbody* r : m.bodies)
-        r->proxy->stepVelocity = fromBullet(r->proxy->body->getLinearVelocity());
+    for (Rigidbody* r : m.bodies) {
+        btRigidBody& body = *r->proxy->body;
+        r->proxy->stepVelocity = fromBullet(body.getLinearVelocity());
+        // The gyroscopic term of a body that neither spins nor is twisted comes out zero, and
+        // adding it to a zero torque changes no bit, so the solver is spared working it out.
+        // Most bodies in a fight are bullets, which never turn.
+        const bool still = isZero(body.getAngularVelocity()) && isZero(body.getTotalTorque());
+        const int flags = body.getFlags();
+        body.setFlags(still ? flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                            : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    }
     // No sub-steps: the engine's step is the simulation's step.
     m.world.stepSimulation(dt, 0);
     m.transforms.pull();
