@@ -57,13 +57,25 @@ void Bullet::onUpdate() {
     PhysicsWorld* physics = findService<PhysicsWorld>();
     if (!physics)
         return;
-    auto hit = physics->raycast(transform().position(), transform().forward(),
-                                std::numeric_limits<float>::infinity(),
-                                Layers::mask({TagLayers::layerEnemyHit}));
-    if (hit) {
-        lastHitPos = hit->point;
-        probeStruck = true;
+    RayProbe probe = physics->probe(transform().position(), transform().forward(),
+                                    std::numeric_limits<float>::infinity(),
+                                    Layers::mask({TagLayers::layerEnemyHit}));
+    if (probe.missed())
+        return;
+    if (probeCount == kProbes)
+        settleProbes();
+    probes[probeCount++] = probe;
+}
+
+void Bullet::settleProbes() {
+    for (size_t i = probeCount; i-- > 0;) {
+        if (auto point = probes[i].hitPoint()) {
+            lastHitPos = *point;
+            probeStruck = true;
+            break;
+        }
     }
+    probeCount = 0;
 }
 
 void Bullet::onTriggerEnter(Collider& other) {
@@ -87,6 +99,7 @@ void Bullet::hitZone(GameObject& zone) {
         target->onAttacked(damage);
     if (!hitEffectTemplate)
         return;
+    settleProbes();
     // A bullet whose probe never saw the zone it touched shows its impact where it is.
     Vec3 at = probeStruck ? lastHitPos : transform().position();
     service<World>().instantiate(hitEffectTemplate, at, Quat::identity());

@@ -4,7 +4,10 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+
+#include <array>
 
 namespace gs {
 
@@ -28,6 +31,7 @@ public:
     Ref<Rigidbody> rb;
     float correctTime = 0.5f;
     bool isEnemy = false;
+    // Brought up to date from the probes when the bullet strikes (see settleProbes).
     Vec3 lastHitPos;
 
     void fields(FieldVisitor& v) override;
@@ -39,9 +43,16 @@ public:
 private:
     void startCorrection();
     void hitZone(GameObject& zone);
+    void settleProbes();
 
     // Whether the forward probe has struck a hit zone yet.
     bool probeStruck = false;
+    // The probes cast since the last were settled, oldest first. A probe's answer matters only
+    // if no later probe struck, and only once the bullet strikes, which most never do; so they
+    // are worked out then, newest first, or when they pile up.
+    static constexpr size_t kProbes = 8;
+    std::array<RayProbe, kProbes> probes;
+    size_t probeCount = 0;
     // Set by the first contact: contacts of that same physics step count as well, later ones
     // (a slow frame runs several steps before the removal) do not.
     bool spent = false;

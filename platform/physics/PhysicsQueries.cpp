@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace gs::detail {
 
@@ -124,6 +125,65 @@ float exitDistance(Vec3 origin, Vec3 dir, const btVector3& lo, const btVector3& 
     return exit;
 }
 
+struct NearestHit {
+    size_t entry;
+    float fraction;
+    btVector3 normal;
+};
+
+// The nearest hit among the colliders whose bounds the ray enters, taken nearest bounds first,
+// so that once one is hit those that begin beyond the hit need no test. Of two hits at the same
+// distance the collider listed first wins, whichever bounds the ray met first. `entryAt(e)`
+// gives where the ray enters entry e's bounds and its collider's place in the list;
+// `cast(e, cb)` tests the ray against that collider and gives the collider's pose.
+template <class EntryAt, class Cast>
+std::optional<NearestHit> nearestHit(size_t count, float length, EntryAt entryAt, Cast cast) {
+    std::optional<NearestHit> best;
+    size_t bestOrder = 0;
+    for (size_t e = 0; e < count; ++e) {
+        const auto [enter, order] = entryAt(e);
+        if (best && enter > best->fraction * length)
+            break;
+        const bool winsTies = best && order < bestOrder;
+        const float fraction = best ? best->fraction : 1;
+        SingleRayHit cb;
+        cb.m_closestHitFraction = winsTies ? std::nextafter(fraction, 2.0f) : fraction;
+        const btTransform& pose = cast(e, cb);
+        if (!cb.hit || (best && cb.m_closestHitFraction > fraction) ||
+            (best && cb.m_closestHitFraction == fraction && !winsTies))
+            continue;
+        best = NearestHit{e, cb.m_closestHitFraction,
+                          cb.normalInWorld ? cb.normal : pose.getBasis() * cb.normal};
+        bestOrder = order;
+    }
+    return best;
+}
+
+// Boxes and spheres are a few numbers each, so a probe can hold them rather than the collider.
+bool keepsByValue(const btCollisionShape& shape) {
+    const int type = shape.getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE)
+        return false;
+    const btVector3& s = shape.getLocalScaling();
+    return s.x() == 1 && s.y() == 1 && s.z() == 1;
+}
+
+// The kept copy of one collider a probe may strike.
+template <class Candidate, class Target>
+void keep(const Candidate& c, const std::pair<float, size_t>& entry, Target& t) {
+    static_assert(sizeof t.pose == sizeof(btTransform));
+    std::memcpy(t.pose, static_cast<const void*>(&c.pose), sizeof(btTransform));
+    const auto& shape = static_cast<const btConvexInternalShape&>(*c.shape);
+    t.box = shape.getShapeType() == BOX_SHAPE_PROXYTYPE;
+    const btVector3& dims = shape.getImplicitShapeDimensions();
+    t.dims[0] = dims.x();
+    t.dims[1] = dims.y();
+    t.dims[2] = dims.z();
+    t.margin = shape.getMargin();
+    t.enter = entry.first;
+    t.order = entry.second;
+}
+
 }  // namespace
 
 PhysicsQueries::PhysicsQueries(btCollisionWorld& w, btBroadphaseInterface& b,
@@ -176,6 +236,17 @@ float PhysicsQueries::rayLength(Vec3 origin, Vec3 dir, float maxDistance) const 
     return std::min(maxDistance, exit);
 }
 
+void PhysicsQueries::enterBounds(const Candidates& set, Vec3 origin, Vec3 dir, float length) {
+    Vec3 inverse{1 / dir.x, 1 / dir.y, 1 / dir.z};
+    entries.clear();
+    for (size_t i = 0; i < set.items.size(); ++i) {
+        const Candidate& c = set.items[i];
+        if (auto enter = rayEntersBox(origin, inverse, c.lo, c.hi, length))
+            entries.push_back({*enter, i});
+    }
+    std::sort(entries.begin(), entries.end());
+}
+
 std::optional<RaycastHit> PhysicsQueries::raycast(Vec3 origin, Vec3 dir, float maxDistance,
                                                   LayerMask layerMask, QueryTriggers triggers,
                                                   uint64_t poseEpoch) {
@@ -192,33 +263,18 @@ std::optional<RaycastHit> PhysicsQueries::raycast(Vec3 origin, Vec3 dir, float m
     const Candidates& set = candidates(filter, poseEpoch);
     if (!set.overflow) {
         // A handful of colliders on the mask: test them alone rather than walk every
-        // collider's bounds along the ray, the nearest bounds first, so that once one is hit
-        // those that begin beyond the hit need no test. Of two hits at the same distance the
-        // collider listed first wins, whichever bounds the ray met first.
-        Vec3 inverse{1 / dir.x, 1 / dir.y, 1 / dir.z};
-        entries.clear();
-        for (size_t i = 0; i < set.items.size(); ++i) {
-            const Candidate& c = set.items[i];
-            if (auto enter = rayEntersBox(origin, inverse, c.lo, c.hi, length))
-                entries.push_back({*enter, i});
-        }
-        std::sort(entries.begin(), entries.end());
-        size_t bestIndex = 0;
-        for (auto [enter, i] : entries) {
-            if (best && enter > fraction * length)
-                break;
-            const Candidate& c = set.items[i];
-            const bool winsTies = best && i < bestIndex;
-            SingleRayHit cb;
-            cb.m_closestHitFraction = winsTies ? std::nextafter(fraction, 2.0f) : fraction;
+        // collider's bounds along the ray.
+        enterBounds(set, origin, dir, length);
+        auto at = [&](size_t e) { return entries[e]; };
+        auto cast = [&](size_t e, SingleRayHit& cb) -> const btTransform& {
+            const Candidate& c = set.items[entries[e].second];
             btCollisionWorld::rayTestSingle(from, to, c.object, c.shape, c.pose, cb);
-            if (!cb.hit || (best && cb.m_closestHitFraction > fraction) ||
-                (best && cb.m_closestHitFraction == fraction && !winsTies))
-                continue;
-            best = c.collider;
-            bestIndex = i;
-            fraction = cb.m_closestHitFraction;
-            normal = cb.normalInWorld ? cb.normal : c.pose.getBasis() * cb.normal;
+            return c.pose;
+        };
+        if (auto n = nearestHit(entries.size(), length, at, cast)) {
+            best = set.items[entries[n->entry].second].collider;
+            fraction = n->fraction;
+            normal = n->normal;
         }
     } else {
         transforms.refreshBounds();
@@ -240,6 +296,38 @@ std::optional<RaycastHit> PhysicsQueries::raycast(Vec3 origin, Vec3 dir, float m
     return hit;
 }
 
+RayProbe PhysicsQueries::probe(Vec3 origin, Vec3 dir, float maxDistance, LayerMask layerMask,
+                               QueryTriggers triggers, uint64_t poseEpoch) {
+    RayProbe p;
+    float length = rayLength(origin, dir, maxDistance);
+    if (length <= 0)
+        return p;
+    const Candidates& set = candidates({layerMask, triggers == QueryTriggers::Ignore}, poseEpoch);
+    if (!set.overflow) {
+        enterBounds(set, origin, dir, length);
+        if (entries.empty())
+            return p;
+        auto byValue = [&](const std::pair<float, size_t>& e) {
+            return keepsByValue(*set.items[e.second].shape);
+        };
+        if (entries.size() <= RayProbe::kTargets &&
+            std::all_of(entries.begin(), entries.end(), byValue)) {
+            p.settled = false;
+            p.origin = origin;
+            p.direction = dir;
+            p.length = length;
+            p.targets = entries.size();
+            for (size_t k = 0; k < entries.size(); ++k)
+                keep(set.items[entries[k].second], entries[k], p.target[k]);
+            return p;
+        }
+    }
+    // Too many colliders, or shapes not kept by value: the answer is worked out at once.
+    if (auto hit = raycast(origin, dir, maxDistance, layerMask, triggers, poseEpoch))
+        p.hit = hit->point;
+    return p;
+}
+
 std::vector<Collider*> PhysicsQueries::overlapSphere(Vec3 center, float radius, LayerMask layerMask,
                                                      QueryTriggers triggers) {
     btSphereShape sphere(std::max(radius, kMinExtent));
@@ -253,3 +341,39 @@ std::vector<Collider*> PhysicsQueries::overlapSphere(Vec3 center, float radius, 
 }
 
 }  // namespace gs::detail
+
+namespace gs {
+
+std::optional<Vec3> RayProbe::hitPoint() {
+    if (settled)
+        return hit;
+    settled = true;
+    btTransform from(btQuaternion::getIdentity(), detail::toBullet(origin));
+    btTransform to(btQuaternion::getIdentity(), detail::toBullet(origin + direction * length));
+    btTransform poses[kTargets];
+    std::optional<btBoxShape> boxes[kTargets];
+    std::optional<btSphereShape> spheres[kTargets];
+    auto at = [&](size_t e) { return std::pair<float, size_t>{target[e].enter, target[e].order}; };
+    auto cast = [&](size_t e, detail::SingleRayHit& cb) -> const btTransform& {
+        const Target& t = target[e];
+        std::memcpy(static_cast<void*>(&poses[e]), t.pose, sizeof(btTransform));
+        const btCollisionShape* shape = nullptr;
+        if (t.box) {
+            boxes[e].emplace(btVector3(1, 1, 1));
+            boxes[e]->setMargin(t.margin);
+            boxes[e]->setImplicitShapeDimensions(btVector3(t.dims[0], t.dims[1], t.dims[2]));
+            shape = &*boxes[e];
+        } else {
+            shape = &spheres[e].emplace(t.dims[0]);
+        }
+        btCollisionWorld::rayTestSingle(from, to, nullptr, shape, poses[e], cb);
+        return poses[e];
+    };
+    if (auto n = detail::nearestHit(targets, length, at, cast)) {
+        float distance = n->fraction * length;
+        hit = origin + direction * distance;
+    }
+    return hit;
+}
+
+}  // namespace gs

@@ -22,6 +22,8 @@ public:
     // poses do.
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 dir, float maxDistance, LayerMask layerMask,
                                       QueryTriggers triggers, uint64_t poseEpoch);
+    RayProbe probe(Vec3 origin, Vec3 dir, float maxDistance, LayerMask layerMask,
+                   QueryTriggers triggers, uint64_t poseEpoch);
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, LayerMask layerMask,
                                          QueryTriggers triggers);
 
@@ -56,6 +58,7 @@ private:
 
     const Candidates& candidates(Filter filter, uint64_t poseEpoch);
     float rayLength(Vec3 origin, Vec3 dir, float maxDistance) const;
+    void enterBounds(const Candidates& set, Vec3 origin, Vec3 dir, float length);
 
     btCollisionWorld& world;
     btBroadphaseInterface& broadphase;

@@ -174,6 +174,16 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
                              m.transforms.poseEpoch());
 }
 
+RayProbe PhysicsWorld::probe(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask,
+                             QueryTriggers triggers) {
+    Vec3 dir = direction.normalized();
+    if (dir == Vec3{} || !(maxDistance > 0) || layerMask == 0)
+        return {};
+    Impl& m = *impl;
+    m.transforms.ensureSynced();
+    return m.queries.probe(origin, dir, maxDistance, layerMask, triggers, m.transforms.poseEpoch());
+}
+
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, LayerMask layerMask,
                                                    QueryTriggers triggers) {
     if (!(radius >= 0) || layerMask == 0)

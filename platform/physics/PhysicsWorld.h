@@ -36,6 +36,44 @@ struct RaycastHit {
 // Whether a query sees trigger colliders.
 enum class QueryTriggers { Collide, Ignore };
 
+namespace detail {
+class PhysicsQueries;
+}
+
+// A ray cast now whose hit is worked out only when asked for. It holds the few colliders whose
+// bounds the ray crossed, as they stood when it was cast, so the answer is the one `raycast`
+// gave at that moment, however the world has moved since. For probes cast every frame whose
+// answer is seldom read: most are never worked out at all.
+class RayProbe {
+public:
+    // Whether the ray certainly hit nothing (it crossed no collider's bounds).
+    bool missed() const { return settled && !hit; }
+    // The point where the ray struck its nearest collider, if it struck one.
+    std::optional<Vec3> hitPoint();
+
+private:
+    friend class detail::PhysicsQueries;
+    // One collider the ray may strike, by value: its place in Bullet's world and the few
+    // numbers that make up its shape.
+    struct Target {
+        alignas(16) float pose[16];  // Bullet's transform, bit for bit
+        float dims[3];               // a box's half extents less its margin; a sphere's radius
+        float margin;
+        bool box;
+        float enter;   // where the ray enters its bounds
+        size_t order;  // its place among the colliders the query knows, which breaks ties
+    };
+    static constexpr size_t kTargets = 2;
+
+    bool settled = true;
+    std::optional<Vec3> hit;
+    Vec3 origin;
+    Vec3 direction;
+    float length = 0;
+    size_t targets = 0;
+    Target target[kTargets];
+};
+
 class PhysicsWorld {
 public:
     static constexpr float kGravity = -9.81f;
@@ -58,6 +96,11 @@ public:
                                       float maxDistance = std::numeric_limits<float>::infinity(),
                                       LayerMask layerMask = kAllLayers,
                                       QueryTriggers triggers = QueryTriggers::Collide);
+    // The same ray as `raycast`, its hit worked out when the probe is asked for it.
+    RayProbe probe(Vec3 origin, Vec3 direction,
+                   float maxDistance = std::numeric_limits<float>::infinity(),
+                   LayerMask layerMask = kAllLayers,
+                   QueryTriggers triggers = QueryTriggers::Collide);
     // Every collider on `layerMask` that touches the sphere, each once, in the order found.
     std::vector<Collider*> overlapSphere(Vec3 center, float radius,
                                          LayerMask layerMask = kAllLayers,

@@ -208,6 +208,25 @@ TEST_F(BulletTest, TheImpactLandsWhereTheProbeStruckOrWhereTheBulletIsWhenItNeve
     EXPECT_LT(distance(placed, at), 0.2f) << "at the bullet, not at the world origin";
 }
 
+// The impact goes where the newest probe that struck saw the zone: not an older one, however
+// many probes struck before it, and not lost to the probes that missed after it.
+TEST_F(BulletTest, TheImpactLandsWhereTheNewestProbeThatStruckSawTheZone) {
+    GameObject& box = triggerBox("Zone", {0, 0, 5}, "EnemyHit");
+    Bullet& b = firePlayer({0, 0, 0}, {0, 0, 1}, 5);
+    frames(20, 0.02);  // many probes see the face at 4.5
+    box.transform().setPosition({0, 0, 6});
+    frames(3, 0.02);  // the newest that strike see it at 5.5
+    box.transform().setPosition({10, 0, 6});
+    frames(12, 0.02);  // and then none strikes
+    ASSERT_EQ(impacts(), 0u);
+    box.transform().setPosition(b.transform().position() + Vec3{0.5f, 0, 0});
+    frames(1, 0.02);
+    auto hits = spawnsOf("Combat/Effects/BulletHit");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0]["pos"][2].get<float>(), 5.5f, 1e-3f);
+    EXPECT_NEAR(hits[0]["pos"][0].get<float>(), 0, 1e-3f);
+}
+
 TEST_F(BulletTest, EveryColliderBelowOneAimTargetCountsAgainstThatTarget) {
     GameObject& wing = spawn("Wing", {0, 0, 5});
     auto* target = wing.addComponent<FireRaycastTarget>();

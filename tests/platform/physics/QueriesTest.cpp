@@ -1,5 +1,6 @@
 #include "PhysicsFixture.h"
 #include "platform/core/Context.h"
+#include "platform/physics/CapsuleCollider.h"
 
 #include "platform/time/Time.h"
 
@@ -295,6 +296,83 @@ TEST_F(QueriesTest, ScaledAndOffsetCollidersTakeTheirObjectsScale) {
     hit = physics.raycast({0, 0, -50}, Vec3::forward());
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.z, 18, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// A probe's answer, however late it is asked for, is the one a ray gave when the probe was
+// cast, bit for bit; meanwhile everything it could have struck moves away or goes.
+TEST_F(QueriesTest, AProbeAnswersAsTheRayDidWhenItWasCast) {
+    enum class Kind { Box, TurnedBoxMissed, Sphere, ManyBoxes, Capsule, BoxOffTheLine };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"a box ahead", Kind::Box, true},
+        {"a turned box whose bounds the ray crosses but not the box", Kind::TurnedBoxMissed, false},
+        {"a sphere ahead", Kind::Sphere, true},
+        {"more colliders on the line than a probe keeps", Kind::ManyBoxes, true},
+        {"a capsule, which a probe does not keep", Kind::Capsule, true},
+        {"a box off the line", Kind::BoxOffTheLine, false},
+    };
+    std::vector<GameObject*> made;
+    auto box = [&](Vec3 at, Quat turn) {
+        GameObject& o = spawn("box", at, "EnemyHit");
+        o.transform().setRotation(turn);
+        addBox(o, {1, 1, 1}, true);
+        made.push_back(&o);
+    };
+    const Vec3 origin{0, 0, 0}, direction{0, 0, 1};
+    const float inf = std::numeric_limits<float>::infinity();
+    const LayerMask mask = Layers::mask({"EnemyHit"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        made.clear();
+        switch (c.kind) {
+            case Kind::Box:
+                box({0.2f, -0.1f, 6}, Quat::euler(10, 20, 30));
+                break;
+            case Kind::TurnedBoxMissed:
+                box({0.68f, 0.68f, 6}, Quat::euler(0, 0, 45));
+                break;
+            case Kind::Sphere:
+                made.push_back(&spawn("ball", {0.3f, 0, 9}, "EnemyHit"));
+                addSphere(*made.back(), 0.7f, true);
+                break;
+            case Kind::ManyBoxes:
+                for (float z : {12.0f, 7.0f, 9.0f})
+                    box({0, 0, z}, Quat::euler(0, z, 0));
+                break;
+            case Kind::Capsule:
+                made.push_back(&spawn("capsule", {0, 0.2f, 8}, "EnemyHit"));
+                made.back()->addComponent<CapsuleCollider>()->isTrigger = true;
+                break;
+            case Kind::BoxOffTheLine:
+                box({5, 0, 6}, {});
+                break;
+        }
+        frames(1);
+        auto ray = physics.raycast(origin, direction, inf, mask);
+        ASSERT_EQ(ray.has_value(), c.hits);
+        RayProbe probe = physics.probe(origin, direction, inf, mask);
+        for (GameObject* o : made)
+            o->transform().setPosition(o->transform().position() + Vec3{0, 40, 0});
+        frames(1);
+        ASSERT_FALSE(physics.raycast(origin, direction, inf, mask));
+        for (GameObject* o : made)
+            engine.world().destroy(*o);
+        frames(1);
+        auto point = probe.hitPoint();
+        ASSERT_EQ(point.has_value(), c.hits);
+        if (c.hits) {
+            EXPECT_EQ(*point, ray->point);
+        }
+        EXPECT_EQ(probe.hitPoint(), point) << "asked again";
+    }
 }
 
 }  // namespace
