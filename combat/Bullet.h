@@ -50,7 +50,7 @@ private:
     // The probes cast since the last were settled, oldest first. A probe's answer matters only
     // if no later probe struck, and only once the bullet strikes, which most never do; so they
     // are worked out then, newest first, or when they pile up.
-    static constexpr size_t kProbes = 8;
+    static constexpr size_t kProbes = 32;
     std::array<RayProbe, kProbes> probes;
     size_t probeCount = 0;
     // Set by the first contact: contacts of that same physics step count as well, later ones

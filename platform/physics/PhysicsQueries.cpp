@@ -322,7 +322,7 @@ RayProbe PhysicsQueries::probe(Vec3 origin, Vec3 dir, float maxDistance, LayerMa
             return p;
         }
     }
-    // Too many colliders, or shapes not kept by value: the answer is worked out at once.
+    // More colliders than a probe holds, or shapes it does not: worked out at once.
     if (auto hit = raycast(origin, dir, maxDistance, layerMask, triggers, poseEpoch))
         p.hit = hit->point;
     return p;

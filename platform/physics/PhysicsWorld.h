@@ -40,9 +40,10 @@ namespace detail {
 class PhysicsQueries;
 }
 
-// A ray cast now whose hit is worked out only when asked for. It holds the few colliders whose
-// bounds the ray crossed, as they stood when it was cast, so the answer is the one `raycast`
-// gave at that moment, however the world has moved since. For probes cast every frame whose
+// A ray cast now whose hit is worked out only when asked for. It holds the box or sphere whose
+// bounds the ray crossed, as it stood when the ray was cast, so the answer is the one `raycast`
+// gave at that moment, however the world has moved since; a ray that crosses the bounds of
+// more colliders, or of other shapes, is worked out at once. For probes cast every frame whose
 // answer is seldom read: most are never worked out at all.
 class RayProbe {
 public:
@@ -63,7 +64,7 @@ private:
         float enter;   // where the ray enters its bounds
         size_t order;  // its place among the colliders the query knows, which breaks ties
     };
-    static constexpr size_t kTargets = 2;
+    static constexpr size_t kTargets = 1;
 
     bool settled = true;
     std::optional<Vec3> hit;

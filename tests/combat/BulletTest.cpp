@@ -212,8 +212,8 @@ TEST_F(BulletTest, TheImpactLandsWhereTheProbeStruckOrWhereTheBulletIsWhenItNeve
 // many probes struck before it, and not lost to the probes that missed after it.
 TEST_F(BulletTest, TheImpactLandsWhereTheNewestProbeThatStruckSawTheZone) {
     GameObject& box = triggerBox("Zone", {0, 0, 5}, "EnemyHit");
-    Bullet& b = firePlayer({0, 0, 0}, {0, 0, 1}, 5);
-    frames(20, 0.02);  // many probes see the face at 4.5
+    Bullet& b = firePlayer({0, 0, 0}, {0, 0, 1}, 2);
+    frames(40, 0.02);  // more probes see the face at 4.5 than a bullet holds at once
     box.transform().setPosition({0, 0, 6});
     frames(3, 0.02);  // the newest that strike see it at 5.5
     box.transform().setPosition({10, 0, 6});
