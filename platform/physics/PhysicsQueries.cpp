@@ -236,35 +236,46 @@ float PhysicsQueries::rayLength(Vec3 origin, Vec3 dir, float maxDistance) const 
     return std::min(maxDistance, exit);
 }
 
-void PhysicsQueries::enterBounds(const Candidates& set, Vec3 origin, Vec3 dir, float length) {
+bool PhysicsQueries::enterBounds(const Candidates& set, Vec3 origin, Vec3 dir) {
     Vec3 inverse{1 / dir.x, 1 / dir.y, 1 / dir.z};
     entries.clear();
     for (size_t i = 0; i < set.items.size(); ++i) {
         const Candidate& c = set.items[i];
-        if (auto enter = rayEntersBox(origin, inverse, c.lo, c.hi, length))
+        if (auto enter =
+                rayEntersBox(origin, inverse, c.lo, c.hi, std::numeric_limits<float>::infinity()))
             entries.push_back({*enter, i});
     }
     std::sort(entries.begin(), entries.end());
+    return !entries.empty();
+}
+
+void PhysicsQueries::endEntriesAt(float length) {
+    // A ray that ends at `length` enters just the bounds it enters by then; they come first.
+    while (!entries.empty() && entries.back().first > length)
+        entries.pop_back();
 }
 
 std::optional<RaycastHit> PhysicsQueries::raycast(Vec3 origin, Vec3 dir, float maxDistance,
                                                   LayerMask layerMask, QueryTriggers triggers,
                                                   uint64_t poseEpoch) {
+    Filter filter{layerMask, triggers == QueryTriggers::Ignore};
+    const Candidates& set = candidates(filter, poseEpoch);
+    // Most rays meet no bounds at all; they need no length.
+    if (!set.overflow && !enterBounds(set, origin, dir))
+        return std::nullopt;
     float length = rayLength(origin, dir, maxDistance);
     if (length <= 0)
         return std::nullopt;
-    Filter filter{layerMask, triggers == QueryTriggers::Ignore};
     btTransform from(btQuaternion::getIdentity(), toBullet(origin));
     btTransform to(btQuaternion::getIdentity(), toBullet(origin + dir * length));
 
     ColliderProxy* best = nullptr;
     float fraction = 1;
     btVector3 normal(0, 0, 0);
-    const Candidates& set = candidates(filter, poseEpoch);
     if (!set.overflow) {
         // A handful of colliders on the mask: test them alone rather than walk every
         // collider's bounds along the ray.
-        enterBounds(set, origin, dir, length);
+        endEntriesAt(length);
         auto at = [&](size_t e) { return entries[e]; };
         auto cast = [&](size_t e, SingleRayHit& cb) -> const btTransform& {
             const Candidate& c = set.items[entries[e].second];
@@ -299,12 +310,14 @@ std::optional<RaycastHit> PhysicsQueries::raycast(Vec3 origin, Vec3 dir, float m
 RayProbe PhysicsQueries::probe(Vec3 origin, Vec3 dir, float maxDistance, LayerMask layerMask,
                                QueryTriggers triggers, uint64_t poseEpoch) {
     RayProbe p;
-    float length = rayLength(origin, dir, maxDistance);
-    if (length <= 0)
-        return p;
     const Candidates& set = candidates({layerMask, triggers == QueryTriggers::Ignore}, poseEpoch);
     if (!set.overflow) {
-        enterBounds(set, origin, dir, length);
+        if (!enterBounds(set, origin, dir))
+            return p;
+        float length = rayLength(origin, dir, maxDistance);
+        if (length <= 0)
+            return p;
+        endEntriesAt(length);
         if (entries.empty())
             return p;
         auto byValue = [&](const std::pair<float, size_t>& e) {

@@ -58,7 +58,10 @@ private:
 
     const Candidates& candidates(Filter filter, uint64_t poseEpoch);
     float rayLength(Vec3 origin, Vec3 dir, float maxDistance) const;
-    void enterBounds(const Candidates& set, Vec3 origin, Vec3 dir, float length);
+    // Where the unlimited ray enters each candidate's bounds, nearest first, into `entries`;
+    // false when it enters none.
+    bool enterBounds(const Candidates& set, Vec3 origin, Vec3 dir);
+    void endEntriesAt(float length);
 
     btCollisionWorld& world;
     btBroadphaseInterface& broadphase;
