@@ -84,6 +84,17 @@ namespace detail {
 template <class T>
 inline std::vector<std::uint8_t> isA;
 
+// Works out and keeps whether concrete type `n` is a T. Out of line, so that the table read
+// that answers every later lookup stays small enough to inline into loops over components.
+template <class T>
+[[gnu::noinline]] void learnIsA(Component* c, std::uint32_t n) {
+    std::vector<std::uint8_t>& known = isA<T>;
+    if (n >= known.size())
+        known.resize(n + 1, 0);
+    if (known[n] == 0)
+        known[n] = dynamic_cast<T*>(c) ? 2 : 1;
+}
+
 }  // namespace detail
 
 // `dynamic_cast<T*>(c)` for components, with the answer for c's concrete type kept after the
@@ -98,11 +109,9 @@ T* componentCast(Component* c) {
         if (!c)
             return nullptr;
         const std::uint32_t n = c->typeNumber();
-        std::vector<std::uint8_t>& known = detail::isA<Plain>;
-        if (n >= known.size())
-            known.resize(n + 1, 0);
-        if (known[n] == 0)
-            known[n] = dynamic_cast<Plain*>(c) ? 2 : 1;
+        const std::vector<std::uint8_t>& known = detail::isA<Plain>;
+        if (n >= known.size() || known[n] == 0) [[unlikely]]
+            detail::learnIsA<Plain>(c, n);
         if (known[n] == 1)
             return nullptr;
         // A component class reaches its component base by a fixed offset; an interface
