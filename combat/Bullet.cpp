@@ -27,6 +27,7 @@ void Bullet::fields(FieldVisitor& v) {
 
 void Bullet::onCreate() {
     isEnemy = gameObject().layer() == Layers::nameToLayer(TagLayers::layerEnemyBullet);
+    probeMask = Layers::mask({TagLayers::layerEnemyHit});
     rb = gameObject().getComponent<Rigidbody>();
     service<World>().destroy(gameObject(), lifeTime);
 }
@@ -58,8 +59,7 @@ void Bullet::onUpdate() {
     if (!physics)
         return;
     RayProbe probe = physics->probe(transform().position(), transform().forward(),
-                                    std::numeric_limits<float>::infinity(),
-                                    Layers::mask({TagLayers::layerEnemyHit}));
+                                    std::numeric_limits<float>::infinity(), probeMask);
     if (probe.missed())
         return;
     if (probeCount == kProbes)

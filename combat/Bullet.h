@@ -45,6 +45,8 @@ private:
     void hitZone(GameObject& zone);
     void settleProbes();
 
+    // The layers the forward probe looks for, named once when the bullet is made.
+    LayerMask probeMask = 0;
     // Whether the forward probe has struck a hit zone yet.
     bool probeStruck = false;
     // The probes cast since the last were settled, oldest first. A probe's answer matters only
