@@ -6,10 +6,12 @@
 // graphics context.
 
 #include "platform/core/Math.h"
+#include "platform/render/Rect.h"
 #include "platform/ui/StencilState.h"
 #include "platform/ui/UiMesh.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace gs {
@@ -81,6 +83,9 @@ struct FrameView {
     Vec3 cameraPosition, cameraRight, cameraUp;
     Vec3 lightDirection;
     Color lightColor, ambient;
+    // Where on the screen (normalised device coordinates) the sun's disc may show, if
+    // anywhere.
+    std::optional<Rect> sunDisc;
 };
 
 struct Frame {

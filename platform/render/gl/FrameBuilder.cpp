@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace gs {
@@ -55,25 +56,75 @@ const Frame& FrameBuilder::build(const World& world, int width, int height, doub
     pendingOpaque.clear();
     const bool hasCamera = out.view.hasCamera;
     queue.rebuild(world, out.view.cameraPosition);
-    bool skyDone = !hasCamera;
+    // The sky goes down first, under everything: it covers the whole view, so the scene needs
+    // no colour cleared, and drawn before anything else it tests no depth, which a software
+    // rasteriser would otherwise read for every pixel of the window.
+    if (hasCamera)
+        out.commands.push_back(skyCommand());
+    bool opaqueDone = false;
     for (const RenderItem& item : queue.items) {
         if (!hasCamera && item.pass != RenderItem::Pass::Overlay)
             continue;
-        if (!skyDone && item.pass != RenderItem::Pass::Opaque) {
+        if (!opaqueDone && item.pass != RenderItem::Pass::Opaque) {
             flushOpaque();
-            out.commands.push_back(skyCommand());
-            skyDone = true;
+            opaqueDone = true;
         }
         if (item.renderer)
             addRenderer(*item.renderer, now);
         else if (auto* canvas = dynamic_cast<Canvas*>(item.layer))
             addCanvas(*canvas);
     }
-    if (!skyDone) {
+    if (!opaqueDone)
         flushOpaque();
-        out.commands.push_back(skyCommand());
-    }
     return out;
+}
+
+std::optional<Rect> sunDiscBounds(const Mat4& viewProjection, Vec3 eye, Vec3 toSun, float cosEdge) {
+    const Vec3 s = toSun.normalized();
+    if (s.sqrLength() == 0)
+        return std::nullopt;
+    const Vec3 t = cross(s, std::abs(s.y) < 0.9f ? Vec3::up() : Vec3::right()).normalized();
+    const Vec3 b = cross(s, t);
+    // A polygon drawn round the cone's circle one unit out holds the whole cone, and so does
+    // its picture on the screen, whose corners are the polygon's corners seen from the eye.
+    constexpr int kSides = 16;
+    const float edge = std::clamp(cosEdge, 0.01f, 1.0f);
+    const float reach = std::sqrt(1 - edge * edge) / edge / std::cos(kPi / kSides);
+    std::array<std::array<float, 4>, kSides> clip;
+    for (int i = 0; i < kSides; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / kSides;
+        const Vec3 d = s + (t * std::cos(a) + b * std::sin(a)) * reach;
+        viewProjection.transform4(eye + d, clip[i].data());
+    }
+    // Clip space w is the depth along the view: what lies at or behind the eye is cut off, and
+    // what is left projects to the screen.
+    constexpr float kNear = 1e-4f;
+    Vec2 low{1e30f, 1e30f}, high{-1e30f, -1e30f};
+    bool any = false;
+    auto take = [&](const std::array<float, 4>& c) {
+        const Vec2 p{c[0] / c[3], c[1] / c[3]};
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        any = true;
+    };
+    for (int i = 0; i < kSides; ++i) {
+        const auto& c = clip[i];
+        const auto& n = clip[(i + 1) % kSides];
+        if (c[3] >= kNear)
+            take(c);
+        if ((c[3] >= kNear) != (n[3] >= kNear)) {
+            const float f = (kNear - c[3]) / (n[3] - c[3]);
+            std::array<float, 4> cut;
+            for (int k = 0; k < 4; ++k)
+                cut[k] = c[k] + (n[k] - c[k]) * f;
+            take(cut);
+        }
+    }
+    low = {std::max(low.x, -1.0f), std::max(low.y, -1.0f)};
+    high = {std::min(high.x, 1.0f), std::min(high.y, 1.0f)};
+    if (!any || low.x >= high.x || low.y >= high.y)
+        return std::nullopt;
+    return Rect::fromMinMax(low, high);
 }
 
 void FrameBuilder::setUpView(const World& world, int width, int height) {
@@ -106,6 +157,9 @@ void FrameBuilder::setUpView(const World& world, int width, int height) {
     }
     if (view.lightDirection.sqrLength() == 0)
         view.lightDirection = -Vec3::up();
+    view.sunDisc = view.hasCamera ? sunDiscBounds(view.viewProjection, view.cameraPosition,
+                                                  -view.lightDirection, kSunDiscEdge)
+                                  : std::nullopt;
 }
 
 uint32_t FrameBuilder::addVertex(Vec3 p, Color32 c, Vec2 uv) {

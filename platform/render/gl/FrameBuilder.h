@@ -1,16 +1,26 @@
 #pragma once
 
 // Builds a world's frame on the CPU: the view of the main camera, the render queue turned into
-// draws (the opaque meshes, the sky once they are done, the blended renderers and the UI), and
+// draws (the sky, the opaque meshes over it, the blended renderers and the UI), and
 // the sprites, particles, trails and UI graphics written into one stream, whose runs that share
 // a texture and state join into one draw.
 
 #include "platform/render/RenderQueue.h"
 #include "platform/render/gl/Frame.h"
 
+#include <optional>
 #include <utility>
 
 namespace gs {
+
+// The sun's disc adds nothing a pixel can show where the view is further from the sun than
+// this cosine (it falls off as the 600th power of the cosine).
+inline constexpr float kSunDiscEdge = 0.985f;
+
+// The part of the screen, in normalised device coordinates, that the cone of directions within
+// `cosEdge` of `toSun` covers seen through `viewProjection` from `eye`; nothing when none of
+// the cone is in view.
+std::optional<Rect> sunDiscBounds(const Mat4& viewProjection, Vec3 eye, Vec3 toSun, float cosEdge);
 
 class Canvas;
 class Graphic;

@@ -84,7 +84,8 @@ std::string definesOf(size_t variant, std::initializer_list<std::pair<size_t, co
     return out;
 }
 struct SkyUniforms {
-    GLint inverseViewProjection, cameraPosition, zenith, horizon, nadir, lightDirection, lightColor;
+    GLint inverseViewProjection, cameraPosition, zenith, horizon, nadir, lightDirection, lightColor,
+        discBounds;
 };
 
 // The sky's gradient, and the sun's disc over it.
@@ -263,7 +264,8 @@ struct GlRenderer::Impl {
                   program->uniform("uHorizon"),
                   program->uniform("uNadir"),
                   program->uniform("uLightDirection"),
-                  program->uniform("uLightColor")};
+                  program->uniform("uLightColor"),
+                  program->uniform("uDiscBounds")};
         }
         copy = GlProgram::build("copy", shaders::kCopyVertex, shaders::kCopyFragment);
         if (!copy)
@@ -519,6 +521,11 @@ struct GlRenderer::Impl {
                         v.lightDirection.z);
             glUniform3f(at.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
         }
+        if (v.sunDisc) {
+            sunDisc.program->use();
+            const Vec2 low = v.sunDisc->min(), high = v.sunDisc->max();
+            glUniform4f(sunDisc.at.discBounds, low.x, low.y, high.x, high.y);
+        }
     }
 
     void applyStencil(const StencilState& s) {
@@ -599,27 +606,26 @@ struct GlRenderer::Impl {
         count(mesh.indexCount / 3 * static_cast<int>(c.instanceCount));
     }
 
-    void drawSky() {
+    void drawSky(const FrameView& v) {
         (counting ? countSky : sky.program)->use();
         applyStencil({});
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
-        // At the far plane, only where no opaque surface was drawn.
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        // Under everything else, which is drawn over it: no depth to test or keep.
+        glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         if (counting)
             countState();
         glBindVertexArray(emptyArray);
         glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertices);
         count(shaders::kSkyVertices / 3);
-        if (counting)
+        if (counting || !v.sunDisc)
             return;
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         sunDisc.program->use();
-        glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertices);
-        count(shaders::kSkyVertices / 3);
+        glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyDiscVertices);
+        count(shaders::kSkyDiscVertices / 3);
     }
 
     void drawStream(const FrameView& v, const DrawCommand& c) {
@@ -694,7 +700,7 @@ struct GlRenderer::Impl {
                     drawMesh(c);
                     break;
                 case DrawCommand::Kind::Sky:
-                    drawSky();
+                    drawSky(f.view);
                     break;
                 case DrawCommand::Kind::Stream:
                     drawStream(f.view, c);
@@ -703,8 +709,8 @@ struct GlRenderer::Impl {
         }
     }
 
-    // Clears what the frame is about to draw on. Where a camera looks, the opaque meshes and
-    // the sky between them cover every pixel, so the colour is left as it is.
+    // Clears what the frame is about to draw on. Where a camera looks, the sky covers every
+    // pixel, so the colour is left as it is.
     void clear(bool color, const Color& bg) {
         beginPass(RenderPass::Clear);
         glDisable(GL_SCISSOR_TEST);

@@ -168,16 +168,18 @@ void main() {
 }
 )";
 
-// The sky: a grid over the screen at the far plane, coloured by the height of the view
-// direction, with a halo around the sun. The gradient and the halo change slowly across the
-// screen, so they are worked out at the grid's corners and the pixels only take them over.
-// The sun's small bright disc goes on in a second draw of the same grid (the variant DISC)
-// that keeps only the cells near the sun and adds the disc per pixel there; the gradient's own
-// pixels do nothing but take the colour over.
+// The sky: a grid over the screen, coloured by the height of the view direction, with a halo
+// around the sun. The gradient and the halo change slowly across the screen, so they are worked
+// out at the grid's corners and the pixels only take them over. It is drawn first, under
+// everything, so it tests no depth. The sun's small bright disc goes on in a second draw (the
+// variant DISC) over only the rectangle of the screen where the disc can show, given as
+// uDiscBounds (lower-left and upper-right corners in normalised device coordinates), and adds
+// the disc per pixel there.
 inline constexpr const char* kSkyDisc = "#define DISC\n";
 inline constexpr int kSkyColumns = 24;
 inline constexpr int kSkyRows = 16;
 inline constexpr int kSkyVertices = kSkyColumns * kSkyRows * 6;
+inline constexpr int kSkyDiscVertices = 6;
 inline constexpr const char* kSkyVertex = R"(#version 300 es
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
@@ -187,45 +189,34 @@ uniform vec3 uNadir;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 #ifdef DISC
+uniform vec4 uDiscBounds;
 out vec3 vDirection;
 #else
 out vec3 vColor;
 #endif
 const int kColumns = 24;
 const int kRows = 16;
-// Where the disc adds less than a thousandth.
-const float kDiscEdge = 0.988;
 const ivec2 kCorners[6] =
     ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
-vec2 ndcOf(ivec2 corner) {
-    return vec2(corner) / vec2(float(kColumns), float(kRows)) * 2.0 - 1.0;
-}
-vec3 directionAt(vec2 p) {
-    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
-    return normalize(far.xyz / far.w - uCameraPosition);
-}
 void main() {
-    int cell = gl_VertexID / 6;
-    ivec2 first = ivec2(cell % kColumns, cell / kColumns);
-    vec2 p = ndcOf(first + kCorners[gl_VertexID % 6]);
-    vec3 dir = directionAt(p);
 #ifdef DISC
-    vDirection = dir;
-    // A cell is kept whole or dropped whole: the disc is small, so a cell that holds part of
-    // it has a corner or its middle near the sun.
-    float nearest = dot(directionAt(ndcOf(first) + 1.0 / vec2(float(kColumns), float(kRows))),
-                        -uLightDirection);
-    for (int i = 0; i < 4; ++i)
-        nearest = max(nearest, dot(directionAt(ndcOf(first + kCorners[i < 3 ? i : 5])),
-                                   -uLightDirection));
-    gl_Position = nearest > kDiscEdge - 0.01 ? vec4(p, 1.0, 1.0) : vec4(0.0);
+    vec2 p = mix(uDiscBounds.xy, uDiscBounds.zw, vec2(kCorners[gl_VertexID]));
+    // The view direction up to its length, which the pixels normalise: unlike the normalised
+    // direction it is linear across the screen, so four corners carry it exactly.
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vDirection = (far.xyz - uCameraPosition * far.w) * sign(far.w);
 #else
+    int cell = gl_VertexID / 6;
+    vec2 p = vec2(ivec2(cell % kColumns, cell / kColumns) + kCorners[gl_VertexID % 6]) /
+             vec2(float(kColumns), float(kRows)) * 2.0 - 1.0;
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
     vec3 c = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, 0.6))
                           : mix(uHorizon, uNadir, pow(-dir.y, 0.4));
     float sun = max(dot(dir, -uLightDirection), 0.0);
     vColor = c + uLightColor * pow(sun, 12.0) * 0.12;
-    gl_Position = vec4(p, 1.0, 1.0);
 #endif
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 

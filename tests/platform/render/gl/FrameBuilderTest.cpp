@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -19,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,7 +106,7 @@ protected:
     FrameBuilder builder;
 };
 
-TEST_F(FrameBuilderTest, OpaqueMeshesNearToFarThenTheSkyThenBlendedRunsJoinedByState) {
+TEST_F(FrameBuilderTest, TheSkyThenOpaqueMeshesNearToFarThenBlendedRunsJoinedByState) {
     camera();
     mesh("Far", 40);
     mesh("Red", 30, false, {1, 0, 0, 1});
@@ -114,15 +118,15 @@ TEST_F(FrameBuilderTest, OpaqueMeshesNearToFarThenTheSkyThenBlendedRunsJoinedByS
     sprite("B", 25, shared);
 
     const Frame& f = build();
-    ASSERT_EQ(kinds(f), (std::vector<Kind>{Kind::Mesh, Kind::Mesh, Kind::Sky, Kind::Mesh,
+    ASSERT_EQ(kinds(f), (std::vector<Kind>{Kind::Sky, Kind::Mesh, Kind::Mesh, Kind::Mesh,
                                            Kind::Stream, Kind::Mesh}));
     // Copies of one mesh in one material are one draw, placed by its nearest copy, their
     // instances near to far.
-    const DrawCommand& white = f.commands[0];
+    const DrawCommand& white = f.commands[1];
     ASSERT_EQ(white.instanceCount, 2u);
     EXPECT_FLOAT_EQ(f.instances[white.firstInstance].model[14], 10);
     EXPECT_FLOAT_EQ(f.instances[white.firstInstance + 1].model[14], 40);
-    const DrawCommand& red = f.commands[1];
+    const DrawCommand& red = f.commands[2];
     ASSERT_EQ(red.instanceCount, 1u);
     EXPECT_EQ(red.color, (Color{1, 0, 0, 1}));
     EXPECT_FLOAT_EQ(f.instances[red.firstInstance].model[14], 30);
@@ -167,8 +171,8 @@ TEST_F(FrameBuilderTest, UiGoesOnTopInScreenSpaceWithTextOnTheGlyphTexture) {
 
     const Frame& f = build();
     ASSERT_GE(f.commands.size(), 3u);
-    EXPECT_EQ(f.commands[0].kind, Kind::Mesh);
-    EXPECT_EQ(f.commands[1].kind, Kind::Sky);
+    EXPECT_EQ(f.commands[0].kind, Kind::Sky);
+    EXPECT_EQ(f.commands[1].kind, Kind::Mesh);
     const DrawCommand& images = f.commands[2];
     EXPECT_EQ(images.kind, Kind::Stream);
     EXPECT_EQ(images.state.space, StreamSpace::Screen);
@@ -252,6 +256,80 @@ TEST_F(FrameBuilderTest, ParticlesStreamFarToNearFacingTheCamera) {
         EXPECT_LE(f.vertices[q].position[2], last) << "puff " << q / 4;
         last = f.vertices[q].position[2];
     }
+}
+
+// The screen rectangle the sun's disc is drawn over, for a camera at the origin looking along
+// +Z with a 60° vertical view at the fixture's aspect.
+TEST(SunDiscBoundsTest, CoversTheConeWhereItIsInViewAndNothingElse) {
+    const float aspect = static_cast<float>(kWidth) / kHeight;
+    const Mat4 vp = Mat4::perspective(60, aspect, 0.3f, 1000);
+    const float halfWide = std::atan(std::tan(30 * kDeg2Rad) * aspect) * kRad2Deg;
+    const float cone = std::acos(kSunDiscEdge) * kRad2Deg;
+    auto toward = [](float yawDegrees, float pitchDegrees) {
+        const float y = yawDegrees * kDeg2Rad, p = pitchDegrees * kDeg2Rad;
+        return Vec3{std::sin(y) * std::cos(p), std::sin(p), std::cos(y) * std::cos(p)};
+    };
+    struct Case {
+        const char* name;
+        Vec3 toSun;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"ahead", toward(0, 0), true},
+        {"up and to the left", toward(-20, 25), true},
+        {"centre past the right edge, disc reaching in", toward(halfWide + cone / 2, 0), true},
+        {"past the top edge, disc reaching in", toward(0, 30 + cone / 2), true},
+        {"beyond the right edge by more than the disc", toward(halfWide + cone * 1.2f, 0), false},
+        {"square to the view, across the eye's plane", toward(90, 0), false},
+        {"behind", toward(180, 0), false},
+        {"straight up", {0, 1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Rect> r = sunDiscBounds(vp, {}, c.toSun, kSunDiscEdge);
+        ASSERT_EQ(r.has_value(), c.shows);
+        if (!r)
+            continue;
+        EXPECT_GE(r->min().x, -1);
+        EXPECT_GE(r->min().y, -1);
+        EXPECT_LE(r->max().x, 1);
+        EXPECT_LE(r->max().y, 1);
+        // Every direction on the cone's edge that lands on the screen lands inside, and the
+        // rectangle is not much larger than what they span.
+        const Vec3 s = c.toSun.normalized();
+        const Vec3 t = cross(s, std::abs(s.y) < 0.5f ? Vec3::up() : Vec3::right()).normalized();
+        const Vec3 b = cross(s, t);
+        const float reach = std::tan(cone * kDeg2Rad);
+        Vec2 low{1, 1}, high{-1, -1};
+        for (int i = 0; i < 256; ++i) {
+            const float a = 2 * kPi * static_cast<float>(i) / 256;
+            float clip[4];
+            vp.transform4(s + (t * std::cos(a) + b * std::sin(a)) * reach, clip);
+            if (clip[3] <= 0)
+                continue;
+            const Vec2 p{std::clamp(clip[0] / clip[3], -1.0f, 1.0f),
+                         std::clamp(clip[1] / clip[3], -1.0f, 1.0f)};
+            EXPECT_TRUE(r->contains(p)) << p.x << ", " << p.y;
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        EXPECT_LT(r->width, (high.x - low.x) * 1.1f + 0.01f);
+        EXPECT_LT(r->height, (high.y - low.y) * 1.1f + 0.01f);
+    }
+}
+
+TEST_F(FrameBuilderTest, TheViewCarriesWhereTheSunsDiscMayShow) {
+    camera();
+    GameObject* sun = place("Sun", {});
+    sun->addComponent<DirectionalLight>();
+    // Shining toward the camera from straight ahead.
+    sun->transform().setEulerAngles({0, 180, 0});
+    const std::optional<Rect> ahead = build().view.sunDisc;
+    ASSERT_TRUE(ahead.has_value());
+    EXPECT_TRUE(ahead->contains({0, 0}));
+    // From behind the camera: nowhere.
+    sun->transform().setEulerAngles({0, 0, 0});
+    EXPECT_FALSE(build().view.sunDisc.has_value());
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace gs;
@@ -496,4 +497,19 @@ TEST_F(GlRendererTest, TheSkyBrightensTowardTheHorizonAndShowsTheSunWhereItIs) {
     const Color32 top = px.at(5, kHeight - 5), low = px.at(5, 5);
     EXPECT_LT(top.r, low.r) << describe(top) << " over " << describe(low);
     EXPECT_LT(px.at(5, kHeight / 2).r, 235) << "no disc far from the sun";
+}
+
+TEST_F(GlRendererTest, TheSunsDiscReachesInFromJustPastTheEdge) {
+    GameObject* sun = engine.world().createObject("Sun");
+    // The sun a degree past the right edge of the view, level with the camera.
+    const float aspect = static_cast<float>(kWidth) / kHeight;
+    const float halfWide = std::atan(std::tan(30 * kDeg2Rad) * aspect) * kRad2Deg;
+    sun->transform().setEulerAngles({0, 180 + halfWide + 1, 0});
+    sun->addComponent<DirectionalLight>();
+    makeCamera({0, 0, 0});
+
+    const Pixels px = draw();
+    const Color32 edge = px.at(kWidth - 1, kHeight / 2), across = px.at(0, kHeight / 2);
+    EXPECT_GT(edge.r, across.r + 60) << describe(edge) << " against " << describe(across);
+    EXPECT_LT(px.at(kWidth - 1, kHeight - 1).r, edge.r) << "the disc is round, not a band";
 }
