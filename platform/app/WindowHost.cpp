@@ -177,8 +177,9 @@ int runHeadlessInstead(const HostOptions& options, const GameSetup& setup,
 
 // What --stats gathers over a window run.
 struct RunStats {
-    // The blank frame shown as the window opens, and the first frame of the game.
+    // The blank frame shown as the window opens, and the game's first picture.
     double blankMs = -1, firstSwapMs = -1;
+    int64_t frames = 0;
     // Frame to frame, as the player sees them; and the frames' busy time up to the swap.
     std::vector<double> intervalMs, busyMs;
     std::vector<double> scales;
@@ -208,7 +209,7 @@ void printStats(const RunStats& run, const std::vector<double>& frameMs, const W
                 run.scales.empty() ? 0 : run.scales.back());
     std::printf(
         "first frame presented %.1f ms after the process started (blank), the game's first "
-        "%.1f ms; resident %ld kB, peak %ld kB\n",
+        "picture %.1f ms; resident %ld kB, peak %ld kB\n",
         run.blankMs, run.firstSwapMs, nowKb, peakKb);
 }
 
@@ -433,11 +434,13 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
             const double busy = secondsSince(start);
             renderer->frameDone(busy);
             if (options.stats) {
-                if (run.firstSwapMs < 0) {
+                // The starting scene joins the world at the end of the first frame, so that
+                // frame is as empty as the blank; the game's first picture is the first that
+                // draws anything.
+                if (run.firstSwapMs < 0 && renderer->lastFrameStats().drawCalls > 0)
                     run.firstSwapMs = msSinceProcessStart();
-                } else {
+                if (run.frames++ > 0)
                     run.intervalMs.push_back(dt * 1000);
-                }
                 run.busyMs.push_back(busy * 1000);
                 run.scales.push_back(renderer->lastFrameStats().renderScale);
             }
