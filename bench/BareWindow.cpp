@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
             if (*end || !(seconds >= 0))
                 return usage();
         } else if (arg == "--screen") {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 ||
-                height <= 0)
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
                 return usage();
         } else {
             return usage();
@@ -106,9 +105,9 @@ int main(int argc, char** argv) {
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        window = SDL_CreateWindow("Gunsight bare window", SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+        window =
+            SDL_CreateWindow("Gunsight bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window)
             continue;
         context = SDL_GL_CreateContext(window);
