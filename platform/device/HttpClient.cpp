@@ -88,13 +88,23 @@ void HttpClient::finishTransfer(Request& r, int result) {
 
 HttpClient::HttpClient() : HttpClient(Settings{}) {}
 
-HttpClient::HttpClient(Settings settings) : config(std::move(settings)) {
-    static std::once_flag global;
-    std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi = curl_multi_init();
+HttpClient::HttpClient(Settings settings) : config(std::move(settings)) {}
+
+bool HttpClient::ensureMulti() {
+    // curl's start sets up its TLS library, a few megabytes of it touched and some
+    // milliseconds spent; a run that fetches nothing never pays that.
+    if (!multi && !multiFailed) {
+        static std::once_flag global;
+        std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        multi = curl_multi_init();
+        multiFailed = multi == nullptr;
+    }
+    return multi != nullptr;
 }
 
 HttpClient::~HttpClient() {
+    if (!multi)
+        return;
     for (auto& [id, request] : requests) {
         if (!request->easy)
             continue;
@@ -121,7 +131,7 @@ HttpClient::RequestId HttpClient::get(const std::string& url, std::chrono::milli
     };
     if (!isWebUrl(url))
         return refuse(HttpError::InvalidUrl, "only http and https URLs are fetched");
-    CURL* easy = multi ? curl_easy_init() : nullptr;
+    CURL* easy = ensureMulti() ? curl_easy_init() : nullptr;
     if (!easy)
         return refuse(HttpError::Other, "could not start an HTTP transfer");
 

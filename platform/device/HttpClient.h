@@ -63,9 +63,12 @@ private:
     struct Request;
     static size_t collectBody(char* data, size_t size, size_t count, void* user);
     static void finishTransfer(Request& request, int code);
+    // Starts curl on the first transfer; false if it cannot.
+    bool ensureMulti();
 
     Settings config;
     void* multi = nullptr;
+    bool multiFailed = false;
     RequestId nextId = 1;
     std::unordered_map<RequestId, std::unique_ptr<Request>> requests;
 };
