@@ -15,6 +15,8 @@
 
 namespace gs {
 
+struct CurlApi;
+
 enum class HttpError {
     None,
     InvalidUrl,  // not an http or https URL
@@ -67,6 +69,7 @@ private:
     bool ensureMulti();
 
     Settings config;
+    const CurlApi* curl = nullptr;
     void* multi = nullptr;
     bool multiFailed = false;
     RequestId nextId = 1;
