@@ -397,6 +397,7 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
 
         auto last = SteadyClock::now();
         std::vector<InputScriptEvent> happened;
+        bool pictured = false;
         while (true) {
             if (scripted)
                 scripted->post(*window, engine.clock().unscaledTime());
@@ -430,20 +431,27 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
             happened.clear();
             if (options.stats)
                 frameMs.push_back(secondsSince(start) * 1000);
-            window->swap();
+            // The starting scene joins the world at the end of the first frame, so that frame
+            // draws nothing, as the blank did. Until the game's first picture such a frame is
+            // not presented and its period not waited out: the blank stays on screen and the
+            // picture comes a frame (with vsync, a refresh) sooner.
+            const bool shown = pictured || renderer->lastFrameStats().drawCalls > 0;
+            if (shown) {
+                window->swap();
+                pictured = true;
+            }
             const double busy = secondsSince(start);
             renderer->frameDone(busy);
             if (options.stats) {
-                // The starting scene joins the world at the end of the first frame, so that
-                // frame is as empty as the blank; the game's first picture is the first that
-                // draws anything.
-                if (run.firstSwapMs < 0 && renderer->lastFrameStats().drawCalls > 0)
+                if (run.firstSwapMs < 0 && shown)
                     run.firstSwapMs = msSinceProcessStart();
                 if (run.frames++ > 0)
                     run.intervalMs.push_back(dt * 1000);
                 run.busyMs.push_back(busy * 1000);
                 run.scales.push_back(renderer->lastFrameStats().renderScale);
             }
+            if (!shown)
+                continue;
             // Vsync paces the frames where it works; the game's target frame rate caps them
             // either way.
             const int target = engine.clock().targetFrameRate();
