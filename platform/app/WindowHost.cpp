@@ -177,8 +177,9 @@ int runHeadlessInstead(const HostOptions& options, const GameSetup& setup,
 
 // What --stats gathers over a window run.
 struct RunStats {
-    // The blank frame shown as the window opens, and the first frame of the game.
+    // The blank frame shown as the window opens, and the game's first picture.
     double blankMs = -1, firstSwapMs = -1;
+    int64_t frames = 0;
     // Frame to frame, as the player sees them; and the frames' busy time up to the swap.
     std::vector<double> intervalMs, busyMs;
     std::vector<double> scales;
@@ -208,7 +209,7 @@ void printStats(const RunStats& run, const std::vector<double>& frameMs, const W
                 run.scales.empty() ? 0 : run.scales.back());
     std::printf(
         "first frame presented %.1f ms after the process started (blank), the game's first "
-        "%.1f ms; resident %ld kB, peak %ld kB\n",
+        "picture %.1f ms; resident %ld kB, peak %ld kB\n",
         run.blankMs, run.firstSwapMs, nowKb, peakKb);
 }
 
@@ -396,6 +397,7 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
 
         auto last = SteadyClock::now();
         std::vector<InputScriptEvent> happened;
+        bool pictured = false;
         while (true) {
             if (scripted)
                 scripted->post(*window, engine.clock().unscaledTime());
@@ -429,18 +431,27 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
             happened.clear();
             if (options.stats)
                 frameMs.push_back(secondsSince(start) * 1000);
-            window->swap();
+            // The starting scene joins the world at the end of the first frame, so that frame
+            // draws nothing, as the blank did. Until the game's first picture such a frame is
+            // not presented and its period not waited out: the blank stays on screen and the
+            // picture comes a frame (with vsync, a refresh) sooner.
+            const bool shown = pictured || renderer->lastFrameStats().drawCalls > 0;
+            if (shown) {
+                window->swap();
+                pictured = true;
+            }
             const double busy = secondsSince(start);
             renderer->frameDone(busy);
             if (options.stats) {
-                if (run.firstSwapMs < 0) {
+                if (run.firstSwapMs < 0 && shown)
                     run.firstSwapMs = msSinceProcessStart();
-                } else {
+                if (run.frames++ > 0)
                     run.intervalMs.push_back(dt * 1000);
-                }
                 run.busyMs.push_back(busy * 1000);
                 run.scales.push_back(renderer->lastFrameStats().renderScale);
             }
+            if (!shown)
+                continue;
             // Vsync paces the frames where it works; the game's target frame rate caps them
             // either way.
             const int target = engine.clock().targetFrameRate();

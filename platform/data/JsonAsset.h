@@ -15,15 +15,12 @@
 
 namespace gs {
 
-// `build` turns the parsed file into a LoadResult<T>. A missing file gives null without a line
-// here: Resources already said so.
+// The parse-and-build steps of `loadJsonAsset`, for a file's text already read.
 template <class T, class Build>
-std::shared_ptr<T> loadJsonAsset(const std::string& path, std::string_view kind, Build build) {
-    auto text = Resources::readText(path, "json");
-    if (!text)
-        return nullptr;
+std::shared_ptr<T> parseJsonAsset(const std::string& text, const std::string& path,
+                                  std::string_view kind, Build build) {
     const std::string file = Resources::displayName(path, "json");
-    auto json = nlohmann::json::parse(*text, nullptr, false);
+    auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded()) {
         log::error("{} load failed: {}: not JSON", kind, file);
         return nullptr;
@@ -34,6 +31,16 @@ std::shared_ptr<T> loadJsonAsset(const std::string& path, std::string_view kind,
         return nullptr;
     }
     return std::make_shared<T>(std::move(built.value()));
+}
+
+// `build` turns the parsed file into a LoadResult<T>. A missing file gives null without a line
+// here: Resources already said so.
+template <class T, class Build>
+std::shared_ptr<T> loadJsonAsset(const std::string& path, std::string_view kind, Build build) {
+    auto text = Resources::readText(path, "json");
+    if (!text)
+        return nullptr;
+    return parseJsonAsset<T>(*text, path, kind, build);
 }
 
 }  // namespace gs

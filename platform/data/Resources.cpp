@@ -107,13 +107,23 @@ std::optional<std::string> Resources::readText(std::string_view path, std::strin
     if (!file || !std::filesystem::is_regular_file(*file, ec))
         return std::nullopt;
     std::ifstream in(*file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Read at the size the file has, one string made once (through a string stream it grows
+    // and is copied, about a millisecond for the terrain's megabyte); anything the file gained
+    // since is still read after it.
+    const auto size = std::filesystem::file_size(*file, ec);
+    std::string text(ec ? 0 : static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        text += std::move(rest).str();
+    }
     if (!in.good() && !in.eof()) {
         log::error("resource read failed: '{}'", displayName(path, ext));
         return std::nullopt;
     }
-    return std::move(text).str();
+    return text;
 }
 
 std::optional<std::filesystem::path> Resources::filePath(std::string_view path,

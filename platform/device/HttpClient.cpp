@@ -1,8 +1,7 @@
 #include "platform/device/HttpClient.h"
 
+#include "platform/device/Curl.h"
 #include "platform/device/WebUrl.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <mutex>
@@ -68,15 +67,16 @@ HttpError classify(CURLcode code) {
 }  // namespace
 
 void HttpClient::finishTransfer(Request& r, int result) {
+    const CurlApi* curl = curlApi();
     auto code = static_cast<CURLcode>(result);
     HttpResponse& out = r.response;
-    curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &out.status);
+    curl->easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &out.status);
     if (r.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         out.error = HttpError::TooLarge;
         out.errorText = "response body larger than " + std::to_string(r.cap) + " bytes";
     } else if (code != CURLE_OK) {
         out.error = classify(code);
-        out.errorText = r.errorBuffer[0] ? r.errorBuffer : curl_easy_strerror(code);
+        out.errorText = r.errorBuffer[0] ? r.errorBuffer : curl->easy_strerror(code);
     } else if (out.status >= 400) {
         out.error = HttpError::Status;
         out.errorText = "HTTP status " + std::to_string(out.status);
@@ -88,20 +88,29 @@ void HttpClient::finishTransfer(Request& r, int result) {
 
 HttpClient::HttpClient() : HttpClient(Settings{}) {}
 
-HttpClient::HttpClient(Settings settings) : config(std::move(settings)) {
-    static std::once_flag global;
-    std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi = curl_multi_init();
+HttpClient::HttpClient(Settings settings) : config(std::move(settings)) {}
+
+bool HttpClient::ensureMulti() {
+    // curl is opened, and sets up its TLS library, with the first transfer; a run that
+    // fetches nothing never pays for that.
+    if (!multi && !multiFailed) {
+        curl = curlApi();
+        multi = curl ? curl->multi_init() : nullptr;
+        multiFailed = multi == nullptr;
+    }
+    return multi != nullptr;
 }
 
 HttpClient::~HttpClient() {
+    if (!multi)
+        return;
     for (auto& [id, request] : requests) {
         if (!request->easy)
             continue;
-        curl_multi_remove_handle(static_cast<CURLM*>(multi), request->easy);
-        curl_easy_cleanup(request->easy);
+        curl->multi_remove_handle(static_cast<CURLM*>(multi), request->easy);
+        curl->easy_cleanup(request->easy);
     }
-    curl_multi_cleanup(static_cast<CURLM*>(multi));
+    curl->multi_cleanup(static_cast<CURLM*>(multi));
 }
 
 HttpClient::RequestId HttpClient::get(const std::string& url, std::chrono::milliseconds timeout,
@@ -121,30 +130,31 @@ HttpClient::RequestId HttpClient::get(const std::string& url, std::chrono::milli
     };
     if (!isWebUrl(url))
         return refuse(HttpError::InvalidUrl, "only http and https URLs are fetched");
-    CURL* easy = multi ? curl_easy_init() : nullptr;
+    CURL* easy = ensureMulti() ? curl->easy_init() : nullptr;
     if (!easy)
         return refuse(HttpError::Other, "could not start an HTTP transfer");
 
     long ms = std::max<long>(1, static_cast<long>(timeout.count()));
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl->easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     // Redirects are followed, but never to a scheme other than the two we accept.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, config.userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(config.maxBodyBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collectBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi), easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms);
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl->easy_setopt(easy, CURLOPT_USERAGENT, config.userAgent.c_str());
+    curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                      static_cast<curl_off_t>(config.maxBodyBytes));
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collectBody);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
+    curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorBuffer);
+    curl->easy_setopt(easy, CURLOPT_PRIVATE, request.get());
+    if (curl->multi_add_handle(static_cast<CURLM*>(multi), easy) != CURLM_OK) {
+        curl->easy_cleanup(easy);
         return refuse(HttpError::Other, "could not start an HTTP transfer");
     }
     request->easy = easy;
@@ -157,8 +167,8 @@ void HttpClient::cancel(RequestId id) {
     if (it == requests.end())
         return;
     if (it->second->easy) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi), it->second->easy);
-        curl_easy_cleanup(it->second->easy);
+        curl->multi_remove_handle(static_cast<CURLM*>(multi), it->second->easy);
+        curl->easy_cleanup(it->second->easy);
     }
     requests.erase(it);
 }
@@ -169,13 +179,13 @@ void HttpClient::poll() {
     auto* m = static_cast<CURLM*>(multi);
     if (m) {
         int running = 0;
-        curl_multi_perform(m, &running);
+        curl->multi_perform(m, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+        while (CURLMsg* msg = curl->multi_info_read(m, &left)) {
             if (msg->msg != CURLMSG_DONE)
                 continue;
             Request* request = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &request);
+            curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &request);
             if (request)
                 finishTransfer(*request, msg->data.result);
         }
@@ -189,8 +199,8 @@ void HttpClient::poll() {
             continue;
         }
         if (it->second->easy) {
-            curl_multi_remove_handle(m, it->second->easy);
-            curl_easy_cleanup(it->second->easy);
+            curl->multi_remove_handle(m, it->second->easy);
+            curl->easy_cleanup(it->second->easy);
             it->second->easy = nullptr;
         }
         finished.push_back(std::move(it->second));

@@ -15,6 +15,8 @@
 
 namespace gs {
 
+struct CurlApi;
+
 enum class HttpError {
     None,
     InvalidUrl,  // not an http or https URL
@@ -63,9 +65,13 @@ private:
     struct Request;
     static size_t collectBody(char* data, size_t size, size_t count, void* user);
     static void finishTransfer(Request& request, int code);
+    // Starts curl on the first transfer; false if it cannot.
+    bool ensureMulti();
 
     Settings config;
+    const CurlApi* curl = nullptr;
     void* multi = nullptr;
+    bool multiFailed = false;
     RequestId nextId = 1;
     std::unordered_map<RequestId, std::unique_ptr<Request>> requests;
 };

@@ -1,6 +1,6 @@
 #include "platform/device/WebUrl.h"
 
-#include <curl/curl.h>
+#include "platform/device/Curl.h"
 
 #include <memory>
 #include <string>
@@ -11,17 +11,20 @@ bool isWebUrl(std::string_view url) {
     for (unsigned char c : url)
         if (c <= ' ' || c == 0x7f)
             return false;
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+    const CurlApi* curl = curlApi();
+    if (!curl)
+        return false;
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl->url(), curl->url_cleanup);
     if (!parsed)
         return false;
-    if (curl_url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK)
+    if (curl->url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK)
         return false;
     auto part = [&](CURLUPart which) {
         char* text = nullptr;
         std::string out;
-        if (curl_url_get(parsed.get(), which, &text, 0) == CURLUE_OK && text)
+        if (curl->url_get(parsed.get(), which, &text, 0) == CURLUE_OK && text)
             out = text;
-        curl_free(text);
+        curl->free(text);
         return out;
     };
     std::string scheme = part(CURLUPART_SCHEME);

@@ -2,6 +2,12 @@
 
 #include "platform/data/JsonAsset.h"
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
 namespace gs {
 
 namespace {
@@ -27,6 +33,203 @@ std::optional<std::vector<float>> floats(const nlohmann::json& json, const char*
     }
     return out;
 }
+
+// The mesh files are one object of number lists, the terrain's a megabyte of them; building
+// the JSON document for that takes about eight times as long as reading the numbers straight
+// off the text. This reads exactly that shape, each number converted as the document would
+// (integers through their integer value, others correctly rounded), and gives up on anything
+// else, or on a mesh that fails a check, so the document's way says what is wrong.
+class NumberListsReader {
+public:
+    explicit NumberListsReader(std::string_view text) : p(text.data()), end(p + text.size()) {}
+
+    std::optional<Mesh> read() {
+        std::vector<float> pos, nrm, uv, rgba;
+        std::vector<uint64_t> indices;
+        bool seen[5] = {};
+        if (!take('{'))
+            return std::nullopt;
+        if (!take('}')) {
+            do {
+                std::string_view key;
+                if (!readKey(key) || !take(':'))
+                    return std::nullopt;
+                const std::string_view keys[] = {"positions", "normals", "uvs", "colors",
+                                                 "indices"};
+                const size_t which = static_cast<size_t>(
+                    std::find(std::begin(keys), std::end(keys), key) - std::begin(keys));
+                // A key met twice, or one the mesh does not read, is for the document's way.
+                if (which == 5 || seen[which])
+                    return std::nullopt;
+                seen[which] = true;
+                std::vector<float>* lists[] = {&pos, &nrm, &uv, &rgba};
+                if (!(which == 4 ? readIndices(indices) : readFloats(*lists[which])))
+                    return std::nullopt;
+            } while (take(','));
+            if (!take('}'))
+                return std::nullopt;
+        }
+        skipSpace();
+        if (p != end || !seen[0] || !seen[4])
+            return std::nullopt;
+        const size_t count = pos.size() / 3;
+        if (pos.size() % 3 || nrm.size() % 3 || uv.size() % 2 || rgba.size() % 4 ||
+            indices.size() % 3 || (!nrm.empty() && nrm.size() / 3 != count) ||
+            (!uv.empty() && uv.size() / 2 != count) || (!rgba.empty() && rgba.size() / 4 != count))
+            return std::nullopt;
+        for (uint64_t i : indices)
+            if (i >= count)
+                return std::nullopt;
+        return assemble(pos, nrm, uv, rgba, indices);
+    }
+
+    static Mesh assemble(const std::vector<float>& pos, const std::vector<float>& nrm,
+                         const std::vector<float>& uv, const std::vector<float>& rgba,
+                         const std::vector<uint64_t>& indices) {
+        Mesh m;
+        const size_t count = pos.size() / 3;
+        m.positions.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            m.positions.push_back({pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]});
+        m.normals.reserve(nrm.size() / 3);
+        for (size_t i = 0; i < nrm.size() / 3; ++i)
+            m.normals.push_back({nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]});
+        m.uvs.reserve(uv.size() / 2);
+        for (size_t i = 0; i < uv.size() / 2; ++i)
+            m.uvs.push_back({uv[i * 2], uv[i * 2 + 1]});
+        m.colors.reserve(rgba.size() / 4);
+        for (size_t i = 0; i < rgba.size() / 4; ++i)
+            m.colors.push_back({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]});
+        m.indices.reserve(indices.size());
+        for (uint64_t i : indices)
+            m.indices.push_back(static_cast<uint32_t>(i));
+        if (m.normals.empty())
+            m.recalculateNormals();
+        return m;
+    }
+
+private:
+    void skipSpace() {
+        while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+            ++p;
+    }
+    bool take(char c) {
+        skipSpace();
+        if (p == end || *p != c)
+            return false;
+        ++p;
+        return true;
+    }
+    // Plain keys only: an escape is for the document's way.
+    bool readKey(std::string_view& key) {
+        if (!take('"'))
+            return false;
+        const char* start = p;
+        while (p != end && *p != '"' && *p != '\\')
+            ++p;
+        if (p == end || *p != '"')
+            return false;
+        key = std::string_view(start, static_cast<size_t>(p - start));
+        ++p;
+        return true;
+    }
+    // One number by JSON's grammar; `integer` when it has no fraction or exponent.
+    bool numberToken(std::string_view& token, bool& integer, bool& negative) {
+        skipSpace();
+        const char* start = p;
+        negative = p != end && *p == '-';
+        if (negative)
+            ++p;
+        auto digits = [&] {
+            const char* d = p;
+            while (p != end && *p >= '0' && *p <= '9')
+                ++p;
+            return p - d;
+        };
+        if (p == end || *p < '0' || *p > '9')
+            return false;
+        if (*p == '0')
+            ++p;
+        else
+            digits();
+        integer = true;
+        if (p != end && *p == '.') {
+            ++p;
+            integer = false;
+            if (digits() == 0)
+                return false;
+        }
+        if (p != end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            integer = false;
+            if (p != end && (*p == '+' || *p == '-'))
+                ++p;
+            if (digits() == 0)
+                return false;
+        }
+        token = std::string_view(start, static_cast<size_t>(p - start));
+        return true;
+    }
+    template <class Each>
+    bool readList(Each each) {
+        if (!take('['))
+            return false;
+        if (take(']'))
+            return true;
+        do {
+            if (!each())
+                return false;
+        } while (take(','));
+        return take(']');
+    }
+    bool readFloats(std::vector<float>& out) {
+        return readList([&] {
+            std::string_view t;
+            bool integer = false, negative = false;
+            if (!numberToken(t, integer, negative))
+                return false;
+            const char* b = t.data();
+            const char* e = b + t.size();
+            if (integer && negative) {
+                int64_t v = 0;
+                const auto r = std::from_chars(b, e, v);
+                if (r.ptr != e || r.ec != std::errc())
+                    return false;
+                out.push_back(static_cast<float>(v));
+            } else if (integer) {
+                uint64_t v = 0;
+                const auto r = std::from_chars(b, e, v);
+                if (r.ptr != e || r.ec != std::errc())
+                    return false;
+                out.push_back(static_cast<float>(v));
+            } else {
+                double v = 0;
+                const auto r = std::from_chars(b, e, v);
+                if (r.ptr != e || r.ec != std::errc())
+                    return false;
+                out.push_back(static_cast<float>(v));
+            }
+            return true;
+        });
+    }
+    bool readIndices(std::vector<uint64_t>& out) {
+        return readList([&] {
+            std::string_view t;
+            bool integer = false, negative = false;
+            if (!numberToken(t, integer, negative) || !integer || negative)
+                return false;
+            uint64_t v = 0;
+            const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+            if (r.ptr != t.data() + t.size() || r.ec != std::errc())
+                return false;
+            out.push_back(v);
+            return true;
+        });
+    }
+
+    const char* p;
+    const char* end;
+};
 
 }  // namespace
 
@@ -77,7 +280,12 @@ LoadResult<Mesh> Mesh::fromJson(const nlohmann::json& json) {
 }
 
 std::shared_ptr<Mesh> Mesh::load(const std::string& path) {
-    return loadJsonAsset<Mesh>(path, "mesh", &Mesh::fromJson);
+    auto text = Resources::readText(path, "json");
+    if (!text)
+        return nullptr;
+    if (auto mesh = NumberListsReader(*text).read())
+        return std::make_shared<Mesh>(std::move(*mesh));
+    return parseJsonAsset<Mesh>(*text, path, "mesh", &Mesh::fromJson);
 }
 
 void Mesh::recalculateNormals() {

@@ -76,6 +76,10 @@ void Text::setGlyphSource(const GlyphSource* s) {
     installedSource = s;
 }
 
+const Text::GlyphSource* Text::glyphSource() {
+    return installedSource;
+}
+
 void Text::fields(FieldVisitor& v) {
     Graphic::fields(v);
     v.field("text", content);

@@ -43,6 +43,7 @@ public:
     // Installs the source of every text (null: the fixed-advance boxes). The renderer installs
     // its atlas at start-up, before any text is built.
     static void setGlyphSource(const GlyphSource* source);
+    static const GlyphSource* glyphSource();
 
     Text() = default;
     Text(const Text&) = default;

@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace gs {
@@ -175,6 +177,10 @@ struct GlRenderer::Impl {
     std::array<UnlitProgram, kUnlitVariants> unlit;
     SkyProgram sky, sunDisc;
     std::unique_ptr<GlProgram> copy;
+    std::array<bool, kLitVariants> litTried{};
+    std::array<bool, kUnlitVariants> unlitTried{};
+    std::array<bool, 2> skyTried{};
+    bool copyTried = false;
     GlMeshCache meshes;
     GlTextureCache textures;
     GLuint white = 0, softDisc = 0, glyphTexture = 0;
@@ -224,54 +230,117 @@ struct GlRenderer::Impl {
         counts.release();
     }
 
+    // Programs are compiled when a frame first needs them: each one costs the driver
+    // compile time and memory it keeps for as long as the program lives, and a scene uses
+    // only some of the variants (menus no lit meshes, most frames no scaled copy). One that
+    // does not build is tried once; the draws that need it are left out.
+    bool buildTried(std::unique_ptr<GlProgram>& program, bool& tried, std::string_view name,
+                    const char* vertex, const char* fragment, std::string_view defines) {
+        if (!program && !tried) {
+            tried = true;
+            program = GlProgram::build(name, vertex, fragment, defines);
+        }
+        return program != nullptr;
+    }
+
+    LitProgram* litProgram(size_t v) {
+        auto& [program, at] = lit[v];
+        if (!program && !litTried[v]) {
+            buildTried(program, litTried[v], "lit", shaders::kLitVertex, shaders::kLitFragment,
+                       definesOf(v, {{kLitTextured, shaders::kLitTextured},
+                                     {kLitFlatPerPixel, shaders::kLitFlatPerPixel}}));
+            if (program)
+                at = {program->uniform("uViewProjection"), program->uniform("uTexture"),
+                      program->uniform("uColor"),          program->uniform("uFlat"),
+                      program->uniform("uLightDirection"), program->uniform("uLightColor"),
+                      program->uniform("uAmbient"),        program->uniform("uCameraPosition"),
+                      program->uniform("uFogColor"),       program->uniform("uFogRange")};
+        }
+        return program ? &lit[v] : nullptr;
+    }
+
+    UnlitProgram* unlitProgram(size_t v) {
+        UnlitProgram& u = unlit[v];
+        if (!u.program && !unlitTried[v]) {
+            buildTried(u.program, unlitTried[v], "unlit", shaders::kUnlitVertex,
+                       shaders::kUnlitFragment,
+                       definesOf(v, {{kUnlitTextured, shaders::kUnlitTextured},
+                                     {kUnlitFog, shaders::kUnlitFog}}));
+            if (u.program)
+                u.at = {u.program->uniform("uViewProjection"), u.program->uniform("uTexture"),
+                        u.program->uniform("uCameraPosition"), u.program->uniform("uFogColor"),
+                        u.program->uniform("uFogRange")};
+        }
+        return u.program ? &u : nullptr;
+    }
+
+    // The sky's gradient and the sun's disc, which are always drawn together.
+    bool skyPrograms() {
+        for (auto [target, defines, tried] :
+             {std::tuple{&sky, "", &skyTried[0]},
+              std::tuple{&sunDisc, shaders::kSkyDisc, &skyTried[1]}}) {
+            auto& [program, at] = *target;
+            if (program || *tried)
+                continue;
+            buildTried(program, *tried, "sky", shaders::kSkyVertex, shaders::kSkyFragment, defines);
+            if (program)
+                at = {program->uniform("uInverseViewProjection"),
+                      program->uniform("uCameraPosition"),
+                      program->uniform("uZenith"),
+                      program->uniform("uHorizon"),
+                      program->uniform("uNadir"),
+                      program->uniform("uLightDirection"),
+                      program->uniform("uLightColor"),
+                      program->uniform("uDiscBounds")};
+        }
+        return sky.program && sunDisc.program;
+    }
+
+    GlProgram* copyProgram() {
+        if (!copy && !copyTried) {
+            buildTried(copy, copyTried, "copy", shaders::kCopyVertex, shaders::kCopyFragment, {});
+            if (copy) {
+                copy->use();
+                glUniform1i(copy->uniform("uScene"), 0);
+            }
+        }
+        return copy.get();
+    }
+
+    size_t litVariantOf(const DrawCommand& c, const GlMesh& mesh) const {
+        return (textured(c.meshTexture) ? kLitTextured : 0) |
+               (c.flat && !mesh.faceNormalsPerCorner ? kLitFlatPerPixel : 0);
+    }
+    size_t unlitVariantOf(const DrawCommand& c) const {
+        return (textured(c.state.texture) ? kUnlitTextured : 0) | (c.state.fog ? kUnlitFog : 0);
+    }
+
+    // Builds the programs this frame draws with that are not built yet, before its
+    // per-frame uniforms go to every built one.
+    void buildProgramsFor(const Frame& f) {
+        for (const DrawCommand& c : f.commands) {
+            switch (c.kind) {
+                case DrawCommand::Kind::Mesh:
+                    litProgram(litVariantOf(c, meshes.get(*c.mesh, frame)));
+                    break;
+                case DrawCommand::Kind::Sky:
+                    skyPrograms();
+                    break;
+                case DrawCommand::Kind::Stream:
+                    unlitProgram(unlitVariantOf(c));
+                    break;
+            }
+        }
+    }
+
     bool build() {
         // Only GL objects are made here; the driver keeps what it compiles for them.
         const DriverAllocations driverAllocations;
-        for (size_t v = 0; v < kLitVariants; ++v) {
-            auto& [program, at] = lit[v];
-            program =
-                GlProgram::build("lit", shaders::kLitVertex, shaders::kLitFragment,
-                                 definesOf(v, {{kLitTextured, shaders::kLitTextured},
-                                               {kLitFlatPerPixel, shaders::kLitFlatPerPixel}}));
-            if (!program)
-                return false;
-            at = {program->uniform("uViewProjection"), program->uniform("uTexture"),
-                  program->uniform("uColor"),          program->uniform("uFlat"),
-                  program->uniform("uLightDirection"), program->uniform("uLightColor"),
-                  program->uniform("uAmbient"),        program->uniform("uCameraPosition"),
-                  program->uniform("uFogColor"),       program->uniform("uFogRange")};
-        }
-        for (size_t v = 0; v < kUnlitVariants; ++v) {
-            UnlitProgram& u = unlit[v];
-            u.program = GlProgram::build("unlit", shaders::kUnlitVertex, shaders::kUnlitFragment,
-                                         definesOf(v, {{kUnlitTextured, shaders::kUnlitTextured},
-                                                       {kUnlitFog, shaders::kUnlitFog}}));
-            if (!u.program)
-                return false;
-            u.at = {u.program->uniform("uViewProjection"), u.program->uniform("uTexture"),
-                    u.program->uniform("uCameraPosition"), u.program->uniform("uFogColor"),
-                    u.program->uniform("uFogRange")};
-        }
-        for (auto [target, defines] :
-             {std::pair{&sky, ""}, std::pair{&sunDisc, shaders::kSkyDisc}}) {
-            auto& [program, at] = *target;
-            program = GlProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment, defines);
-            if (!program)
-                return false;
-            at = {program->uniform("uInverseViewProjection"),
-                  program->uniform("uCameraPosition"),
-                  program->uniform("uZenith"),
-                  program->uniform("uHorizon"),
-                  program->uniform("uNadir"),
-                  program->uniform("uLightDirection"),
-                  program->uniform("uLightColor"),
-                  program->uniform("uDiscBounds")};
-        }
-        copy = GlProgram::build("copy", shaders::kCopyVertex, shaders::kCopyFragment);
-        if (!copy)
+        // The one program nearly every scene draws with (the UI's images and text), built
+        // now so a driver that compiles nothing shows at once, while there is still a
+        // headless run to fall back on.
+        if (!unlitProgram(kUnlitTextured))
             return false;
-        copy->use();
-        glUniform1i(copy->uniform("uScene"), 0);
 
         const uint8_t whitePixel[4] = {255, 255, 255, 255};
         white = uploadTexture(1, 1, whitePixel);
@@ -484,6 +553,8 @@ struct GlRenderer::Impl {
     void setFrameUniforms(const FrameView& v) {
         const Color h = settings.skyHorizon;
         for (const auto& [program, at] : lit) {
+            if (!program)
+                continue;
             program->use();
             glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, v.viewProjection.m);
             glUniform1i(at.texture, 0);
@@ -497,6 +568,8 @@ struct GlRenderer::Impl {
             glUniform2f(at.fogRange, settings.fogStart, settings.fogEnd);
         }
         for (UnlitProgram& u : unlit) {
+            if (!u.program)
+                continue;
             u.program->use();
             glUniform1i(u.at.texture, 0);
             glUniform3f(u.at.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
@@ -510,6 +583,8 @@ struct GlRenderer::Impl {
         const Color z = settings.skyZenith, n = settings.skyNadir;
         for (const SkyProgram* p : {&sky, &sunDisc}) {
             const auto& [program, at] = *p;
+            if (!program)
+                continue;
             program->use();
             glUniformMatrix4fv(at.inverseViewProjection, 1, GL_FALSE, inv.m);
             glUniform3f(at.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
@@ -572,9 +647,10 @@ struct GlRenderer::Impl {
         if (counting) {
             countLit->use();
         } else {
-            const size_t variant = (textured(c.meshTexture) ? kLitTextured : 0) |
-                                   (c.flat && !mesh.faceNormalsPerCorner ? kLitFlatPerPixel : 0);
-            const auto& [program, at] = lit[variant];
+            const LitProgram* built = litProgram(litVariantOf(c, mesh));
+            if (!built)
+                return;
+            const auto& [program, at] = *built;
             program->use();
             glUniform4f(at.color, c.color.r, c.color.g, c.color.b, c.color.a);
             glUniform1f(at.flat, c.flat ? 1.0f : 0.0f);
@@ -607,6 +683,8 @@ struct GlRenderer::Impl {
     }
 
     void drawSky(const FrameView& v) {
+        if (!counting && !skyPrograms())
+            return;
         (counting ? countSky : sky.program)->use();
         applyStencil({});
         glDisable(GL_BLEND);
@@ -635,8 +713,10 @@ struct GlRenderer::Impl {
             countUnlit->use();
             glUniformMatrix4fv(countUnlitViewProjection, 1, GL_FALSE, vp.m);
         } else {
-            UnlitProgram& u = unlit[(textured(c.state.texture) ? kUnlitTextured : 0) |
-                                    (c.state.fog ? kUnlitFog : 0)];
+            UnlitProgram* built = unlitProgram(unlitVariantOf(c));
+            if (!built)
+                return;
+            UnlitProgram& u = *built;
             u.program->use();
             const int space = static_cast<int>(c.state.space);
             if (u.space != space) {
@@ -669,7 +749,10 @@ struct GlRenderer::Impl {
     // The scene target over the whole window, filtered; every pixel is written, so nothing
     // needs clearing first.
     void drawScaledScene() {
-        copy->use();
+        GlProgram* program = copyProgram();
+        if (!program)
+            return;
+        program->use();
         applyStencil({});
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
@@ -757,6 +840,7 @@ struct GlRenderer::Impl {
         const DriverAllocations driverAllocations;
         uploadGlyphs();
         uploadFrame(f);
+        buildProgramsFor(f);
         setFrameUniforms(f.view);
 
         GLint bound = 0;
@@ -820,7 +904,9 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
 
 GlRenderer::~GlRenderer() {
-    Text::setGlyphSource(nullptr);
+    // Another renderer's atlas may be the one installed by now.
+    if (Text::glyphSource() == &impl->atlas)
+        Text::setGlyphSource(nullptr);
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::create(RenderSettings settings) {

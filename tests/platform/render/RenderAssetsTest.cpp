@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -76,6 +77,79 @@ TEST_F(RenderAssetsTest, MeshesLoadWithComputedNormalsAndRefuseBadIndices) {
         auto r = Mesh::fromJson(nlohmann::json::parse(json));
         ASSERT_FALSE(r.ok()) << json;
         EXPECT_NE(r.error().find(error), std::string::npos) << r.error();
+    }
+}
+
+// Mesh files are read straight off their text where they have the plain shape; whatever the
+// shape, the mesh must be the one the JSON document gives, to the bit, and a bad file must
+// still be refused with the document's reason.
+TEST_F(RenderAssetsTest, MeshFilesGiveTheDocumentsMeshToTheBitOrItsReason) {
+    auto bits = [](const Mesh& m) {
+        std::vector<uint32_t> out;
+        auto add = [&](float f) {
+            uint32_t u;
+            std::memcpy(&u, &f, 4);
+            out.push_back(u);
+        };
+        for (const Vec3& v : m.positions)
+            add(v.x), add(v.y), add(v.z);
+        for (const Vec3& v : m.normals)
+            add(v.x), add(v.y), add(v.z);
+        for (const Vec2& v : m.uvs)
+            add(v.x), add(v.y);
+        for (const Color& c : m.colors)
+            add(c.r), add(c.g), add(c.b), add(c.a);
+        out.push_back(0xffffffffu);
+        out.insert(out.end(), m.indices.begin(), m.indices.end());
+        return out;
+    };
+    const char* good[] = {
+        // The shape of the game's files, numbers as exporters write them.
+        R"({"positions":[-12000.0,169.995,-12000.0,0.1,0.2,0.3,1e-7,-2.5E+3,3.4028235e38],)"
+        R"("colors":[1,0,0,1,0.5,0.25,0.125,1,0,0,0,0],"indices":[0,1,2]})",
+        // Integers, a negative zero, an integer past a float's precision, one past a double's.
+        R"({"positions": [0, -0, 16777217, -9007199254740993, 0.30000000000000004, 7,)"
+        R"( 1, 2, 3], "indices": [2, 1, 0]})",
+        // Whitespace of every kind, every optional list, keys in another order.
+        "{ \"indices\" :\t[ 0 , 1 , 2 ]\r\n, \"uvs\": [0,0, 1,0, 0,1], \"normals\": "
+        "[0,0,-1, 0,0,-1, 0,0,-1], \"positions\": [0,0,0, 0,1,0, 1,0,0] }\n",
+        // Shapes left to the document: a key it ignores, an escaped key, a key given twice.
+        R"({"name": "rock", "positions": [0,0,0, 0,1,0, 1,0,0], "indices": [0,1,2]})",
+        R"({"positions": [0,0,0, 0,1,0, 1,0,0], "indices": [0,1,2]})",
+        R"({"positions": [9,9,9], "positions": [0,0,0, 0,1,0, 1,0,0], "indices": [0,1,2]})",
+        // No positions and no triangles: an empty mesh.
+        R"({"indices": []})",
+    };
+    int n = 0;
+    for (const char* text : good) {
+        const std::string name = "Good" + std::to_string(n++);
+        write(name + ".json", text);
+        auto expected = Mesh::fromJson(nlohmann::json::parse(text));
+        ASSERT_TRUE(expected.ok()) << text << ": " << expected.error();
+        auto loaded = Mesh::load(name);
+        ASSERT_TRUE(loaded) << text;
+        EXPECT_EQ(bits(*loaded), bits(*expected)) << text;
+    }
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"positions": [0,0,0], "indices": [0, 0, 1]})", "names a vertex that does not exist"},
+        {R"({"positions": [0,0,0], "indices": [0, -0, 0]})", "names a vertex that does not exist"},
+        {R"({"positions": [0,0,0], "indices": [0, 0.0, 0]})", "names a vertex that does not exist"},
+        {R"({"positions": [0,0,0, 1], "indices": []})", "'positions' is not a list of 3-number"},
+        {R"({"positions": [0,0,"0"], "indices": []})", "holds a value that is not a number"},
+        {R"({"positions": [0,0,0], "normals": [0,1,0, 0,1,0], "indices": []})", "differ in count"},
+        {R"({"positions": [0,0,0]})", "'indices' is not a list of triangles"},
+        {R"({"positions": [0,0,0], "indices": [0,0,0]} x)", "not JSON"},
+        {R"({"positions": [0,0,01], "indices": [0,0,0]})", "not JSON"},
+        {R"({"positions": [0,0,.5], "indices": [0,0,0]})", "not JSON"},
+    };
+    for (const auto& [text, reason] : bad) {
+        const std::string name = "Bad" + std::to_string(n++);
+        write(name + ".json", text);
+        log::Capture logs;
+        EXPECT_FALSE(Mesh::load(name)) << text;
+        EXPECT_TRUE(logs.contains("mesh load failed: resources/" + name + ".json")) << text;
+        EXPECT_TRUE(logs.contains(reason)) << text;
     }
 }
 

@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <tuple>
 
 using namespace gs;
 using namespace gs::test;
@@ -292,6 +293,57 @@ TEST_F(GlRendererTest, FlatShadingGivesEachFaceOneShadeWithSharedCornersOrNot) {
     }
     for (size_t i = 0; i < 2; ++i)
         EXPECT_NEAR(shades[i].r, shades[i + 2].r, 2) << describe(shades[i]);
+}
+
+// Programs are built when a frame first needs them. One first needed well into a run (the sky,
+// lit meshes with and without a texture, a world-space sprite, after frames of UI alone) must
+// draw that very frame as it draws every later one, and as a renderer that has long had it.
+TEST_F(GlRendererTest, ProgramsBuiltWhenAFrameFirstNeedsThemDrawThatFrameLikeAnyOther) {
+    const Text::GlyphSource* installed = Text::glyphSource();
+    auto fresh = GlRenderer::create();
+    ASSERT_NE(fresh, nullptr);
+    auto frameOf = [&](GlRenderer& r) {
+        r.render(engine.world(), kWidth, kHeight);
+        return r.readPixels(kWidth, kHeight);
+    };
+    GameObject* canvas = makeCanvas("Canvas", 0);
+    makeGraphic("Panel", canvas, {10, 10, 60, 40}, {0, 1, 0, 1});
+    engine.frame(1.0 / 60);
+    const auto uiOnly = frameOf(*fresh);
+
+    GameObject* sun = engine.world().createObject("Sun");
+    sun->transform().setEulerAngles({40, 30, 0});
+    sun->addComponent<DirectionalLight>();
+    makeCamera({0, 1, -8});
+    auto m = std::make_shared<Mesh>();
+    m->positions = {{-2, -1, 0}, {-1, 1, -1}, {1, 1, -1}, {2, -1, 0}, {0, 2, 1}};
+    m->uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0.5f, 0.5f}};
+    m->indices = {0, 1, 2, 0, 2, 3, 1, 4, 2};
+    m->recalculateNormals();
+    auto plain = std::make_shared<Material>();
+    plain->color = {0.7f, 0.5f, 0.3f, 1};
+    auto textured = std::make_shared<Material>();
+    textured->texture = {"", solidSprite({40, 90, 200, 255})->texture()};
+    for (auto [name, x, material] :
+         {std::tuple{"Plain", -2.0f, plain}, std::tuple{"Textured", 2.0f, textured}}) {
+        GameObject* o = engine.world().createObject(name);
+        o->transform().setPosition({x, 0, 0});
+        o->addComponent<MeshFilter>()->setMesh(m);
+        o->addComponent<MeshRenderer>()->setMaterials({{"", material}});
+    }
+    GameObject* sprite = engine.world().createObject("Sprite");
+    sprite->transform().setPosition({0, -1, -2});
+    sprite->addComponent<SpriteRenderer>()->setSprite({"", solidSprite({250, 250, 0, 255}, 50)});
+    engine.frame(1.0 / 60);
+
+    const auto first = frameOf(*fresh);
+    const auto again = frameOf(*fresh);
+    const auto longBuilt = frameOf(*context->renderer());
+    fresh.reset();
+    Text::setGlyphSource(installed);
+    ASSERT_NE(again, uiOnly) << "the scene drew nothing";
+    EXPECT_TRUE(first == again) << "a program's first frame differs from its later ones";
+    EXPECT_TRUE(first == longBuilt) << "a program built late draws unlike one built early";
 }
 
 TEST_F(GlRendererTest, ParticlesBlendOverTheSky) {
