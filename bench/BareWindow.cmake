@@ -4,3 +4,6 @@
 find_package(SDL2 REQUIRED CONFIG)
 add_executable(bench_bare_window ${CMAKE_CURRENT_LIST_DIR}/BareWindow.cpp)
 target_link_libraries(bench_bare_window PRIVATE SDL2::SDL2)
+# It shares the game's choice of context and its start clock, both header-only, and links
+# nothing of the game.
+target_include_directories(bench_bare_window PRIVATE ${PROJECT_SOURCE_DIR})

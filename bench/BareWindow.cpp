@@ -11,6 +11,9 @@
 //
 // Run it as the game is measured, e.g. under xvfb-run -a -s "-screen 0 1280x720x24".
 
+#include "platform/app/GlContext.h"
+#include "platform/app/ProcessStart.h"
+
 #include <SDL2/SDL.h>
 
 #include <chrono>
@@ -18,39 +21,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 
-#include <time.h>
-#include <unistd.h>
-
 namespace {
-
-// Milliseconds since the kernel started this process (its start is kept in clock ticks since
-// boot, field 22 of /proc/self/stat), or negative where it does not say.
-double msSinceProcessStart() {
-    std::ifstream stat("/proc/self/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return -1;
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    for (int i = 3; i < 22 && rest >> field;)
-        ++i;
-    unsigned long long ticks = 0;
-    if (!(rest >> ticks))
-        return -1;
-    timespec now{};
-    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-        return -1;
-    const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
-    return (static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - ticks / hz) * 1000;
-}
 
 long statusKb(const char* key) {
     std::ifstream status("/proc/self/status");
@@ -157,25 +132,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_bare_window: %s\n", SDL_GetError());
         return 1;
     }
-    struct Kind {
-        int profile, major, minor;
-    };
-    const Kind kinds[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0}, {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}};
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     const char* kindName = "";
-    for (const Kind& kind : kinds) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    for (const gs::ContextKind& kind : gs::kContexts) {
+        gs::requestContext(kind);
         window =
             SDL_CreateWindow("Gunsight bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -183,7 +144,7 @@ int main(int argc, char** argv) {
             continue;
         context = SDL_GL_CreateContext(window);
         if (context) {
-            kindName = kind.profile == SDL_GL_CONTEXT_PROFILE_ES ? "ES 3.0" : "3.3 core";
+            kindName = kind.name;
             break;
         }
         SDL_DestroyWindow(window);
@@ -228,7 +189,7 @@ int main(int argc, char** argv) {
             drawn.draw(0x0004, 0, 3);  // GL_TRIANGLES
         SDL_GL_SwapWindow(window);
         if (firstSwapMs < 0)
-            firstSwapMs = msSinceProcessStart();
+            firstSwapMs = gs::msSinceProcessStart();
         ++frames;
         if (std::chrono::duration<double>(Clock::now() - start).count() >= seconds)
             break;

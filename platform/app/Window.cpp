@@ -1,5 +1,6 @@
 #include "platform/app/Window.h"
 
+#include "platform/app/GlContext.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -34,18 +35,6 @@ public:
         __lsan_enable();
 #endif
     }
-};
-
-struct ContextKind {
-    int profile, major, minor;
-    bool es;
-};
-
-// Phones have ES 3.0, and so has Mesa on the desktop; a desktop driver without it still has
-// 3.3 core, where the same shaders compile.
-constexpr ContextKind kContexts[] = {
-    {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
-    {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
 };
 
 void setIcon(SDL_Window* window, const std::string& resource) {
@@ -101,17 +90,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     if (options.resizable)
         flags |= SDL_WINDOW_RESIZABLE;
     for (const ContextKind& kind : kContexts) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        requestContext(kind);
         // The window is made for the context's attributes, so each try makes its own.
         w->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);

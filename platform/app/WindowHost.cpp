@@ -4,6 +4,7 @@
 #include "platform/app/Host.h"
 #include "platform/app/HostServices.h"
 #include "platform/app/PngFile.h"
+#include "platform/app/ProcessStart.h"
 #include "platform/app/ReplayPlayer.h"
 #include "platform/app/ReplayWriter.h"
 #include "platform/app/TraceRecorder.h"
@@ -51,32 +52,6 @@ Spread spreadOf(std::vector<double> values) {
         return values[std::min(values.size() - 1, static_cast<size_t>(q * (values.size() - 1)))];
     };
     return {at(0.5), at(0.9), at(0.99)};
-}
-
-// Milliseconds since the kernel started this process, or a negative value where it does not
-// say (the start is kept in clock ticks since boot).
-double msSinceProcessStart() {
-    std::ifstream stat("/proc/self/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return -1;
-    // The command name in parentheses may hold spaces; the fields after it do not.
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    // Field 22 of the line is the start time; the state (field 3) is the first after the name.
-    for (int i = 3; i < 22 && rest >> field;)
-        ++i;
-    unsigned long long ticks = 0;
-    if (!(rest >> ticks))
-        return -1;
-    timespec now{};
-    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-        return -1;
-    const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
-    return (static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - ticks / hz) * 1000;
 }
 
 // The process's peak and current resident set, kilobytes, from the kernel's status file.
