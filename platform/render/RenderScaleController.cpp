@@ -13,6 +13,10 @@ constexpr double kRaiseBelow = 0.7;
 // Aim a little under the budget when stepping down.
 constexpr double kAim = 0.9;
 constexpr float kRaiseStep = 0.05f;
+// A step down pays when the median frame after it is at least this much faster.
+constexpr double kPaysBelow = 0.95;
+// A scale where stepping down did not pay is tried again once its frames are this much slower.
+constexpr double kRetryAbove = 1.25;
 constexpr float kSmallestStep = 0.05f;
 
 float clampScale(float s, float lo) {
@@ -35,6 +39,8 @@ void RenderScaleController::setMode(RenderScaleMode mode) {
     value = mode.automatic ? clampScale(mode.scale, mode.minScale) : clampScale(mode.scale, 0.1f);
     count = 0;
     settle = 0;
+    steppedFrom = 0;
+    noGainBelow = 0;
 }
 
 void RenderScaleController::frameDone(double seconds) {
@@ -50,15 +56,35 @@ void RenderScaleController::frameDone(double seconds) {
     count = 0;
     std::nth_element(samples.begin(), samples.begin() + kWindow / 2, samples.end());
     const double median = samples[kWindow / 2];
+    if (steppedFrom > 0) {
+        const float from = steppedFrom;
+        steppedFrom = 0;
+        if (median > medianBefore * kPaysBelow) {
+            noGainBelow = from;
+            medianAtNoGain = medianBefore;
+            change(from);
+            return;
+        }
+    }
+    if (noGainBelow > 0 && median > medianAtNoGain * kRetryAbove)
+        noGainBelow = 0;
     const double budget = 1.0 / current.targetFrameRate;
     float next = value;
     if (median > budget) {
         const float aimed = value * static_cast<float>(std::sqrt(budget * kAim / median));
-        next = std::min(aimed, value - kSmallestStep);
+        next = std::max(std::min(aimed, value - kSmallestStep), noGainBelow);
     } else if (median < budget * kRaiseBelow) {
         next = value + kRaiseStep;
     }
     next = clampScale(next, current.minScale);
+    if (next < value) {
+        steppedFrom = value;
+        medianBefore = median;
+    }
+    change(next);
+}
+
+void RenderScaleController::change(float next) {
     if (next != value) {
         value = next;
         settle = kSettle;

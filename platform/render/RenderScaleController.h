@@ -4,7 +4,9 @@
 // it follows the frames' busy time (the work of a frame up to its presentation, without the
 // wait that paces it) and steps down when the frames miss the target rate, back up when they
 // leave a clear margin, as phone games do on weak GPUs. The pixel work grows with the square
-// of the scale, so a step down aims straight at the budget.
+// of the scale, so a step down aims straight at the budget. A step down that does not make
+// the frames faster is taken back: where the copy up to the window costs as much as the
+// smaller scene saves (a software rasteriser does), drawing smaller only blurs the picture.
 
 #include <array>
 #include <cstddef>
@@ -35,11 +37,22 @@ public:
     float scale() const { return value; }
 
 private:
+    void change(float next);
+
     RenderScaleMode current;
     float value = 1;
     std::array<double, kWindow> samples{};
     size_t count = 0;
     size_t settle = 0;
+    // The scale of the last step down and the median frame there, until the first window
+    // judged after it says whether the step paid.
+    float steppedFrom = 0;
+    double medianBefore = 0;
+    // No step goes below this scale (0: none), since the last step below it did not pay;
+    // lifted when the frames there grow clearly slower than they were, as the work may have
+    // changed.
+    float noGainBelow = 0;
+    double medianAtNoGain = 0;
 };
 
 }  // namespace gs

@@ -18,6 +18,15 @@ void feed(RenderScaleController& c, double seconds, int windows) {
         c.frameDone(seconds);
 }
 
+// Feeds frames whose time follows the scale they are drawn at, as the real ones do.
+template <class Cost>
+void feedDrawn(RenderScaleController& c, Cost cost, int windows) {
+    const int frames =
+        windows * static_cast<int>(RenderScaleController::kWindow + RenderScaleController::kSettle);
+    for (int i = 0; i < frames; ++i)
+        c.frameDone(cost(c.scale()));
+}
+
 RenderScaleController automatic(float start = 1) {
     return RenderScaleController({.automatic = true, .scale = start, .minScale = 0.5f});
 }
@@ -45,8 +54,49 @@ TEST(RenderScaleController, SlowFramesStepDownTowardTheBudgetButNotBelowTheFloor
         d.frameDone(kBudget * 1.01);
     EXPECT_FLOAT_EQ(d.scale(), 0.55f);
 
-    feed(c, kBudget * 10, 10);
+    // Pixel work ten times the budget: every step down pays, down to the floor, which holds.
+    feedDrawn(
+        c, [](float s) { return kBudget * 10 * s * s; }, 10);
     EXPECT_FLOAT_EQ(c.scale(), 0.5f) << "the floor holds however slow the frames";
+}
+
+TEST(RenderScaleController, AStepDownKeepsOnlyWhereItMakesTheFramesFaster) {
+    // Frame time at a scale: the scene's pixel work, plus a copy up to the window below full
+    // size. A phone's GPU copies for next to nothing; a software rasteriser pays for the
+    // copy about what a smaller scene saves.
+    struct Case {
+        const char* what;
+        double fixed, pixels, copy;
+        bool lowered;
+    } cases[] = {
+        {"cheap copy", 0.001, kBudget * 1.5, 0.0005, true},
+        {"copy as dear as the pixels saved", 0.001, kBudget * 1.2, kBudget * 0.5, false},
+        {"frames that do not follow the scale", kBudget * 2, 0, 0, false},
+    };
+    for (const Case& k : cases) {
+        const auto cost = [&](float s) {
+            return k.fixed + k.pixels * s * s + (s < 1 ? k.copy : 0);
+        };
+        RenderScaleController c = automatic();
+        feedDrawn(c, cost, 30);
+        if (k.lowered) {
+            EXPECT_LT(c.scale(), 1.0f) << k.what;
+            EXPECT_LE(cost(c.scale()), kBudget) << k.what;
+        } else {
+            EXPECT_FLOAT_EQ(c.scale(), 1.0f) << k.what << ": a smaller scene did not pay";
+        }
+    }
+
+    // Once the work grows clearly past what it was when a step did not pay, stepping down is
+    // tried again, and kept where it pays now.
+    RenderScaleController c = automatic();
+    feedDrawn(
+        c, [](float s) { return kBudget * 1.2 * s * s + (s < 1 ? kBudget * 0.5 : 0); }, 10);
+    ASSERT_FLOAT_EQ(c.scale(), 1.0f);
+    const auto heavier = [](float s) { return kBudget * 3 * s * s + (s < 1 ? kBudget * 0.1 : 0); };
+    feedDrawn(c, heavier, 20);
+    EXPECT_LT(c.scale(), 0.9f);
+    EXPECT_LT(heavier(c.scale()), heavier(1));
 }
 
 TEST(RenderScaleController, FramesWithRoomToSpareStepBackUpAndInBetweenItHolds) {
