@@ -213,14 +213,20 @@ std::filesystem::path newReplayPath(const std::filesystem::path& dir) {
     gmtime_r(&now, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    // A count within the second, always two digits, so names sort as the games were played.
-    for (int n = 1;; ++n) {
+    // A count within the second, always two digits, so names sort as the games were played:
+    // one past the highest of this second still there, not the first free one, which the
+    // pruning of an earlier game of the same second would hand out again, sorting the newest
+    // replay first to go.
+    const auto named = [&](int n) {
         char count[16];
         std::snprintf(count, sizeof count, "-%02d", n);
-        auto path = dir / (std::string(stamp) + count + std::string(kReplayExtension));
-        if (!std::filesystem::exists(path))
-            return path;
-    }
+        return dir / (std::string(stamp) + count + std::string(kReplayExtension));
+    };
+    int last = 0;
+    for (int n = 1; n <= 99; ++n)
+        if (std::filesystem::exists(named(n)))
+            last = n;
+    return named(last + 1);
 }
 
 // The game's start as a replay needs it, taken before anything of the game has run.
