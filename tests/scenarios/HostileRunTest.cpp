@@ -4,6 +4,8 @@
 
 #include "ScenarioSupport.h"
 
+#include "platform/data/Resources.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -12,11 +14,11 @@ using namespace scenario;
 
 namespace {
 
-// A copy of the game's resources that a test may break.
+// A copy of the game's resources that a test may break: those the game itself would read,
+// so the test also runs outside ctest, which names them in the environment.
 std::filesystem::path copyOfResources(const std::filesystem::path& dir) {
     auto copy = dir / "resources";
-    std::filesystem::copy(std::getenv("GUNSIGHT_RESOURCES"), copy,
-                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(gs::Resources::root(), copy, std::filesystem::copy_options::recursive);
     return copy;
 }
 

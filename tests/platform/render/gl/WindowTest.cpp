@@ -145,7 +145,9 @@ TEST_F(WindowTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
         frame();
         EXPECT_FALSE(Input::backKeyDown());
     }
-    key(SDLK_a, SDL_SCANCODE_A);
+    // A key with no part in play: a steering key (WASD, the arrows) would stay held in the
+    // window every test here shares and steer the next one's finger.
+    key(SDLK_F1, SDL_SCANCODE_F1);
     frame();
     EXPECT_FALSE(Input::backKeyDown());
 }
