@@ -315,7 +315,9 @@ void BM_AirCombatPasses(benchmark::State& state) {
     for (size_t i = 0; i < kRenderPassCount; ++i) {
         const std::string name = GlRenderer::passName(static_cast<RenderPass>(i));
         state.counters[name + "_ms"] = median(ms[i]);
-        state.counters[name + "_overdraw"] = median(samples[i]) / pixels;
+        // Clears and the copy up to the window are not drawn through the counting shaders.
+        if (const double counted = median(samples[i]); counted >= 0)
+            state.counters[name + "_overdraw"] = counted / pixels;
         state.counters[name + "_calls"] = calls[i];
     }
 }
