@@ -24,7 +24,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 namespace gs {
@@ -66,12 +65,16 @@ constexpr size_t kLitTextured = 1, kLitFlatPerPixel = 2, kLitVariants = 4;
 // The variants of the streamed geometry's shader: a texture, and fog.
 constexpr size_t kUnlitTextured = 1, kUnlitFog = 2, kUnlitVariants = 4;
 
-struct LitProgram {
+// A program built when a frame first needs it, and its uniforms' places. One that does not
+// build is tried once; the draws that need it are left out.
+struct LazyProgram {
     std::unique_ptr<GlProgram> program;
+    bool tried = false;
+};
+struct LitProgram : LazyProgram {
     LitUniforms at{};
 };
-struct UnlitProgram {
-    std::unique_ptr<GlProgram> program;
+struct UnlitProgram : LazyProgram {
     UnlitUniforms at{};
     // The space whose projection it holds this frame, so a run of draws in one space sets it
     // once.
@@ -91,8 +94,7 @@ struct SkyUniforms {
 };
 
 // The sky's gradient, and the sun's disc over it.
-struct SkyProgram {
-    std::unique_ptr<GlProgram> program;
+struct SkyProgram : LazyProgram {
     SkyUniforms at{};
 };
 
@@ -176,11 +178,9 @@ struct GlRenderer::Impl {
     std::array<LitProgram, kLitVariants> lit;
     std::array<UnlitProgram, kUnlitVariants> unlit;
     SkyProgram sky, sunDisc;
-    std::unique_ptr<GlProgram> copy;
-    std::array<bool, kLitVariants> litTried{};
-    std::array<bool, kUnlitVariants> unlitTried{};
-    std::array<bool, 2> skyTried{};
-    bool copyTried = false;
+    LazyProgram copy;
+    // The frame being drawn, whose uniforms a program built during it is given at once.
+    const FrameView* view = nullptr;
     GlMeshCache meshes;
     GlTextureCache textures;
     GLuint white = 0, softDisc = 0, glyphTexture = 0;
@@ -232,79 +232,76 @@ struct GlRenderer::Impl {
 
     // Programs are compiled when a frame first needs them: each one costs the driver
     // compile time and memory it keeps for as long as the program lives, and a scene uses
-    // only some of the variants (menus no lit meshes, most frames no scaled copy). One that
-    // does not build is tried once; the draws that need it are left out.
-    bool buildTried(std::unique_ptr<GlProgram>& program, bool& tried, std::string_view name,
-                    const char* vertex, const char* fragment, std::string_view defines) {
-        if (!program && !tried) {
-            tried = true;
-            program = GlProgram::build(name, vertex, fragment, defines);
-        }
-        return program != nullptr;
+    // only some of the variants (menus no lit meshes, most frames no scaled copy). True when
+    // this call built it.
+    static bool buildOnce(LazyProgram& p, std::string_view name, const char* vertex,
+                          const char* fragment, std::string_view defines) {
+        if (p.program || p.tried)
+            return false;
+        p.tried = true;
+        p.program = GlProgram::build(name, vertex, fragment, defines);
+        return p.program != nullptr;
     }
 
     LitProgram* litProgram(size_t v) {
-        auto& [program, at] = lit[v];
-        if (!program && !litTried[v]) {
-            buildTried(program, litTried[v], "lit", shaders::kLitVertex, shaders::kLitFragment,
-                       definesOf(v, {{kLitTextured, shaders::kLitTextured},
-                                     {kLitFlatPerPixel, shaders::kLitFlatPerPixel}}));
-            if (program)
-                at = {program->uniform("uViewProjection"), program->uniform("uTexture"),
-                      program->uniform("uColor"),          program->uniform("uFlat"),
-                      program->uniform("uLightDirection"), program->uniform("uLightColor"),
-                      program->uniform("uAmbient"),        program->uniform("uCameraPosition"),
-                      program->uniform("uFogColor"),       program->uniform("uFogRange")};
+        LitProgram& l = lit[v];
+        if (buildOnce(l, "lit", shaders::kLitVertex, shaders::kLitFragment,
+                      definesOf(v, {{kLitTextured, shaders::kLitTextured},
+                                    {kLitFlatPerPixel, shaders::kLitFlatPerPixel}}))) {
+            GlProgram& p = *l.program;
+            l.at = {p.uniform("uViewProjection"), p.uniform("uTexture"),
+                    p.uniform("uColor"),          p.uniform("uFlat"),
+                    p.uniform("uLightDirection"), p.uniform("uLightColor"),
+                    p.uniform("uAmbient"),        p.uniform("uCameraPosition"),
+                    p.uniform("uFogColor"),       p.uniform("uFogRange")};
+            if (view)
+                frameUniforms(l, *view);
         }
-        return program ? &lit[v] : nullptr;
+        return l.program ? &l : nullptr;
     }
 
     UnlitProgram* unlitProgram(size_t v) {
         UnlitProgram& u = unlit[v];
-        if (!u.program && !unlitTried[v]) {
-            buildTried(u.program, unlitTried[v], "unlit", shaders::kUnlitVertex,
-                       shaders::kUnlitFragment,
-                       definesOf(v, {{kUnlitTextured, shaders::kUnlitTextured},
-                                     {kUnlitFog, shaders::kUnlitFog}}));
-            if (u.program)
-                u.at = {u.program->uniform("uViewProjection"), u.program->uniform("uTexture"),
-                        u.program->uniform("uCameraPosition"), u.program->uniform("uFogColor"),
-                        u.program->uniform("uFogRange")};
+        if (buildOnce(u, "unlit", shaders::kUnlitVertex, shaders::kUnlitFragment,
+                      definesOf(v, {{kUnlitTextured, shaders::kUnlitTextured},
+                                    {kUnlitFog, shaders::kUnlitFog}}))) {
+            GlProgram& p = *u.program;
+            u.at = {p.uniform("uViewProjection"), p.uniform("uTexture"),
+                    p.uniform("uCameraPosition"), p.uniform("uFogColor"), p.uniform("uFogRange")};
+            if (view)
+                frameUniforms(u, *view);
         }
         return u.program ? &u : nullptr;
     }
 
     // The sky's gradient and the sun's disc, which are always drawn together.
     bool skyPrograms() {
-        for (auto [target, defines, tried] :
-             {std::tuple{&sky, "", &skyTried[0]},
-              std::tuple{&sunDisc, shaders::kSkyDisc, &skyTried[1]}}) {
-            auto& [program, at] = *target;
-            if (program || *tried)
+        for (auto [target, defines] :
+             {std::pair{&sky, ""}, std::pair{&sunDisc, shaders::kSkyDisc}}) {
+            SkyProgram& s = *target;
+            if (!buildOnce(s, "sky", shaders::kSkyVertex, shaders::kSkyFragment, defines))
                 continue;
-            buildTried(program, *tried, "sky", shaders::kSkyVertex, shaders::kSkyFragment, defines);
-            if (program)
-                at = {program->uniform("uInverseViewProjection"),
-                      program->uniform("uCameraPosition"),
-                      program->uniform("uZenith"),
-                      program->uniform("uHorizon"),
-                      program->uniform("uNadir"),
-                      program->uniform("uLightDirection"),
-                      program->uniform("uLightColor"),
-                      program->uniform("uDiscBounds")};
+            GlProgram& p = *s.program;
+            s.at = {p.uniform("uInverseViewProjection"),
+                    p.uniform("uCameraPosition"),
+                    p.uniform("uZenith"),
+                    p.uniform("uHorizon"),
+                    p.uniform("uNadir"),
+                    p.uniform("uLightDirection"),
+                    p.uniform("uLightColor"),
+                    p.uniform("uDiscBounds")};
+            if (view)
+                frameUniforms(s, *view);
         }
         return sky.program && sunDisc.program;
     }
 
     GlProgram* copyProgram() {
-        if (!copy && !copyTried) {
-            buildTried(copy, copyTried, "copy", shaders::kCopyVertex, shaders::kCopyFragment, {});
-            if (copy) {
-                copy->use();
-                glUniform1i(copy->uniform("uScene"), 0);
-            }
+        if (buildOnce(copy, "copy", shaders::kCopyVertex, shaders::kCopyFragment, {})) {
+            copy.program->use();
+            glUniform1i(copy.program->uniform("uScene"), 0);
         }
-        return copy.get();
+        return copy.program.get();
     }
 
     size_t litVariantOf(const DrawCommand& c, const GlMesh& mesh) const {
@@ -313,24 +310,6 @@ struct GlRenderer::Impl {
     }
     size_t unlitVariantOf(const DrawCommand& c) const {
         return (textured(c.state.texture) ? kUnlitTextured : 0) | (c.state.fog ? kUnlitFog : 0);
-    }
-
-    // Builds the programs this frame draws with that are not built yet, before its
-    // per-frame uniforms go to every built one.
-    void buildProgramsFor(const Frame& f) {
-        for (const DrawCommand& c : f.commands) {
-            switch (c.kind) {
-                case DrawCommand::Kind::Mesh:
-                    litProgram(litVariantOf(c, meshes.get(*c.mesh, frame)));
-                    break;
-                case DrawCommand::Kind::Sky:
-                    skyPrograms();
-                    break;
-                case DrawCommand::Kind::Stream:
-                    unlitProgram(unlitVariantOf(c));
-                    break;
-            }
-        }
     }
 
     bool build() {
@@ -549,57 +528,59 @@ struct GlRenderer::Impl {
                f.instances.data());
     }
 
-    // What stays the same through the frame goes to each program once.
+    // What stays the same through the frame goes to each built program once; one built
+    // during the frame gets it when it is built.
     void setFrameUniforms(const FrameView& v) {
-        const Color h = settings.skyHorizon;
-        for (const auto& [program, at] : lit) {
-            if (!program)
-                continue;
-            program->use();
-            glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, v.viewProjection.m);
-            glUniform1i(at.texture, 0);
-            glUniform3f(at.lightDirection, v.lightDirection.x, v.lightDirection.y,
-                        v.lightDirection.z);
-            glUniform3f(at.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
-            glUniform3f(at.ambient, v.ambient.r, v.ambient.g, v.ambient.b);
-            glUniform3f(at.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
-                        v.cameraPosition.z);
-            glUniform3f(at.fogColor, h.r, h.g, h.b);
-            glUniform2f(at.fogRange, settings.fogStart, settings.fogEnd);
-        }
-        for (UnlitProgram& u : unlit) {
-            if (!u.program)
-                continue;
-            u.program->use();
-            glUniform1i(u.at.texture, 0);
-            glUniform3f(u.at.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
-                        v.cameraPosition.z);
-            glUniform3f(u.at.fogColor, h.r, h.g, h.b);
-            glUniform2f(u.at.fogRange, settings.fogStart, settings.fogEnd);
-            u.space = -1;
-        }
+        for (LitProgram& l : lit)
+            if (l.program)
+                frameUniforms(l, v);
+        for (UnlitProgram& u : unlit)
+            if (u.program)
+                frameUniforms(u, v);
+        for (SkyProgram* s : {&sky, &sunDisc})
+            if (s->program)
+                frameUniforms(*s, v);
+    }
 
-        const Mat4 inv = v.viewProjection.inverse();
-        const Color z = settings.skyZenith, n = settings.skyNadir;
-        for (const SkyProgram* p : {&sky, &sunDisc}) {
-            const auto& [program, at] = *p;
-            if (!program)
-                continue;
-            program->use();
-            glUniformMatrix4fv(at.inverseViewProjection, 1, GL_FALSE, inv.m);
-            glUniform3f(at.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
-                        v.cameraPosition.z);
-            glUniform3f(at.zenith, z.r, z.g, z.b);
-            glUniform3f(at.horizon, h.r, h.g, h.b);
-            glUniform3f(at.nadir, n.r, n.g, n.b);
-            glUniform3f(at.lightDirection, v.lightDirection.x, v.lightDirection.y,
-                        v.lightDirection.z);
-            glUniform3f(at.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
-        }
-        if (v.sunDisc) {
-            sunDisc.program->use();
+    void frameUniforms(const LitProgram& l, const FrameView& v) {
+        const Color h = settings.skyHorizon;
+        const LitUniforms& at = l.at;
+        l.program->use();
+        glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, v.viewProjection.m);
+        glUniform1i(at.texture, 0);
+        glUniform3f(at.lightDirection, v.lightDirection.x, v.lightDirection.y, v.lightDirection.z);
+        glUniform3f(at.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
+        glUniform3f(at.ambient, v.ambient.r, v.ambient.g, v.ambient.b);
+        glUniform3f(at.cameraPosition, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
+        glUniform3f(at.fogColor, h.r, h.g, h.b);
+        glUniform2f(at.fogRange, settings.fogStart, settings.fogEnd);
+    }
+
+    void frameUniforms(UnlitProgram& u, const FrameView& v) {
+        const Color h = settings.skyHorizon;
+        u.program->use();
+        glUniform1i(u.at.texture, 0);
+        glUniform3f(u.at.cameraPosition, v.cameraPosition.x, v.cameraPosition.y,
+                    v.cameraPosition.z);
+        glUniform3f(u.at.fogColor, h.r, h.g, h.b);
+        glUniform2f(u.at.fogRange, settings.fogStart, settings.fogEnd);
+        u.space = -1;
+    }
+
+    void frameUniforms(const SkyProgram& s, const FrameView& v) {
+        const SkyUniforms& at = s.at;
+        const Color z = settings.skyZenith, h = settings.skyHorizon, n = settings.skyNadir;
+        s.program->use();
+        glUniformMatrix4fv(at.inverseViewProjection, 1, GL_FALSE, v.viewProjection.inverse().m);
+        glUniform3f(at.cameraPosition, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
+        glUniform3f(at.zenith, z.r, z.g, z.b);
+        glUniform3f(at.horizon, h.r, h.g, h.b);
+        glUniform3f(at.nadir, n.r, n.g, n.b);
+        glUniform3f(at.lightDirection, v.lightDirection.x, v.lightDirection.y, v.lightDirection.z);
+        glUniform3f(at.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
+        if (&s == &sunDisc && v.sunDisc) {
             const Vec2 low = v.sunDisc->min(), high = v.sunDisc->max();
-            glUniform4f(sunDisc.at.discBounds, low.x, low.y, high.x, high.y);
+            glUniform4f(at.discBounds, low.x, low.y, high.x, high.y);
         }
     }
 
@@ -650,10 +631,9 @@ struct GlRenderer::Impl {
             const LitProgram* built = litProgram(litVariantOf(c, mesh));
             if (!built)
                 return;
-            const auto& [program, at] = *built;
-            program->use();
-            glUniform4f(at.color, c.color.r, c.color.g, c.color.b, c.color.a);
-            glUniform1f(at.flat, c.flat ? 1.0f : 0.0f);
+            built->program->use();
+            glUniform4f(built->at.color, c.color.r, c.color.g, c.color.b, c.color.a);
+            glUniform1f(built->at.flat, c.flat ? 1.0f : 0.0f);
         }
         applyStencil({});
         glEnable(GL_DEPTH_TEST);
@@ -840,7 +820,7 @@ struct GlRenderer::Impl {
         const DriverAllocations driverAllocations;
         uploadGlyphs();
         uploadFrame(f);
-        buildProgramsFor(f);
+        view = &f.view;
         setFrameUniforms(f.view);
 
         GLint bound = 0;
@@ -893,6 +873,7 @@ struct GlRenderer::Impl {
         glBindSampler(0, 0);
         applyStencil({});
         glDepthMask(GL_TRUE);
+        view = nullptr;
 
         if (frame % kCollectEvery == 0) {
             meshes.collect(frame, kIdleFrames);
