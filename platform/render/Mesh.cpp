@@ -34,6 +34,32 @@ std::optional<std::vector<float>> floats(const nlohmann::json& json, const char*
     return out;
 }
 
+// The mesh of flat number lists whose sizes and indices are already checked.
+Mesh meshOf(const std::vector<float>& pos, const std::vector<float>& nrm,
+            const std::vector<float>& uv, const std::vector<float>& rgba,
+            const std::vector<uint64_t>& indices) {
+    Mesh m;
+    const size_t count = pos.size() / 3;
+    m.positions.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        m.positions.push_back({pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]});
+    m.normals.reserve(nrm.size() / 3);
+    for (size_t i = 0; i < nrm.size() / 3; ++i)
+        m.normals.push_back({nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]});
+    m.uvs.reserve(uv.size() / 2);
+    for (size_t i = 0; i < uv.size() / 2; ++i)
+        m.uvs.push_back({uv[i * 2], uv[i * 2 + 1]});
+    m.colors.reserve(rgba.size() / 4);
+    for (size_t i = 0; i < rgba.size() / 4; ++i)
+        m.colors.push_back({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]});
+    m.indices.reserve(indices.size());
+    for (uint64_t i : indices)
+        m.indices.push_back(static_cast<uint32_t>(i));
+    if (m.normals.empty())
+        m.recalculateNormals();
+    return m;
+}
+
 // The mesh files are one object of number lists, the terrain's a megabyte of them; building
 // the JSON document for that takes about eight times as long as reading the numbers straight
 // off the text. This reads exactly that shape, each number converted as the document would
@@ -80,32 +106,7 @@ public:
         for (uint64_t i : indices)
             if (i >= count)
                 return std::nullopt;
-        return assemble(pos, nrm, uv, rgba, indices);
-    }
-
-    static Mesh assemble(const std::vector<float>& pos, const std::vector<float>& nrm,
-                         const std::vector<float>& uv, const std::vector<float>& rgba,
-                         const std::vector<uint64_t>& indices) {
-        Mesh m;
-        const size_t count = pos.size() / 3;
-        m.positions.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            m.positions.push_back({pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]});
-        m.normals.reserve(nrm.size() / 3);
-        for (size_t i = 0; i < nrm.size() / 3; ++i)
-            m.normals.push_back({nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]});
-        m.uvs.reserve(uv.size() / 2);
-        for (size_t i = 0; i < uv.size() / 2; ++i)
-            m.uvs.push_back({uv[i * 2], uv[i * 2 + 1]});
-        m.colors.reserve(rgba.size() / 4);
-        for (size_t i = 0; i < rgba.size() / 4; ++i)
-            m.colors.push_back({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]});
-        m.indices.reserve(indices.size());
-        for (uint64_t i : indices)
-            m.indices.push_back(static_cast<uint32_t>(i));
-        if (m.normals.empty())
-            m.recalculateNormals();
-        return m;
+        return meshOf(pos, nrm, uv, rgba, indices);
     }
 
 private:
@@ -249,34 +250,23 @@ LoadResult<Mesh> Mesh::fromJson(const nlohmann::json& json) {
     auto rgba = floats(json, "colors", 4, err);
     if (!rgba)
         return LoadFailure{err};
-    Mesh m;
     const size_t count = pos->size() / 3;
-    for (size_t i = 0; i < count; ++i)
-        m.positions.push_back({(*pos)[i * 3], (*pos)[i * 3 + 1], (*pos)[i * 3 + 2]});
     if (!nrm->empty() && nrm->size() / 3 != count)
         return LoadFailure{"'normals' and 'positions' differ in count"};
-    for (size_t i = 0; i < nrm->size() / 3; ++i)
-        m.normals.push_back({(*nrm)[i * 3], (*nrm)[i * 3 + 1], (*nrm)[i * 3 + 2]});
     if (!uv->empty() && uv->size() / 2 != count)
         return LoadFailure{"'uvs' and 'positions' differ in count"};
-    for (size_t i = 0; i < uv->size() / 2; ++i)
-        m.uvs.push_back({(*uv)[i * 2], (*uv)[i * 2 + 1]});
     if (!rgba->empty() && rgba->size() / 4 != count)
         return LoadFailure{"'colors' and 'positions' differ in count"};
-    for (size_t i = 0; i < rgba->size() / 4; ++i)
-        m.colors.push_back(
-            {(*rgba)[i * 4], (*rgba)[i * 4 + 1], (*rgba)[i * 4 + 2], (*rgba)[i * 4 + 3]});
-
     if (!json.contains("indices") || !json["indices"].is_array() || json["indices"].size() % 3 != 0)
         return LoadFailure{"'indices' is not a list of triangles"};
+    std::vector<uint64_t> indices;
+    indices.reserve(json["indices"].size());
     for (const auto& n : json["indices"]) {
         if (!n.is_number_unsigned() || n.get<uint64_t>() >= count)
             return LoadFailure{"'indices' names a vertex that does not exist"};
-        m.indices.push_back(n.get<uint32_t>());
+        indices.push_back(n.get<uint64_t>());
     }
-    if (m.normals.empty())
-        m.recalculateNormals();
-    return m;
+    return meshOf(*pos, *nrm, *uv, *rgba, indices);
 }
 
 std::shared_ptr<Mesh> Mesh::load(const std::string& path) {
