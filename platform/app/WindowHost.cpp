@@ -378,7 +378,7 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
 
         auto last = SteadyClock::now();
         std::vector<InputScriptEvent> happened;
-        bool pictured = false;
+        bool firstFrame = true;
         while (true) {
             if (scripted)
                 scripted->post(*window, engine.clock().unscaledTime());
@@ -413,18 +413,18 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
             if (options.stats)
                 frameMs.push_back(secondsSince(start) * 1000);
             // The starting scene joins the world at the end of the first frame, so that frame
-            // draws nothing, as the blank did. Until the game's first picture such a frame is
-            // not presented and its period not waited out: the blank stays on screen and the
-            // picture comes a frame (with vsync, a refresh) sooner.
-            const bool shown = pictured || renderer->lastFrameStats().drawCalls > 0;
-            if (shown) {
+            // draws nothing, as the blank did. It is not presented and its period not waited
+            // out: the blank stays on screen and the picture comes a frame (with vsync, a
+            // refresh) sooner. Every later frame is presented, whatever it draws.
+            const bool draws = renderer->lastFrameStats().drawCalls > 0;
+            const bool shown = draws || !firstFrame;
+            firstFrame = false;
+            if (shown)
                 window->swap();
-                pictured = true;
-            }
             const double busy = secondsSince(start);
             renderer->frameDone(busy);
             if (options.stats) {
-                if (run.firstSwapMs < 0 && shown)
+                if (run.firstSwapMs < 0 && draws)
                     run.firstSwapMs = msSinceProcessStart();
                 if (run.frames++ > 0)
                     run.intervalMs.push_back(dt * 1000);
