@@ -49,6 +49,17 @@ GLuint compile(std::string_view name, GLenum stage, std::string_view source,
     return shader;
 }
 
+// Mesa builds the GLSL compiler's library of built-in functions on the first compile and keeps
+// it, about 6 MB, until it is told to let go. A scene builds only a handful of programs, so
+// building that library again for each (a few milliseconds) costs less than holding it all
+// game; freed between builds, its memory also serves what the level loads next instead of
+// adding to the peak.
+void releaseCompiler() {
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() >= 41 ||
+        epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+        glReleaseShaderCompiler();
+}
+
 }  // namespace
 
 std::unique_ptr<GlProgram> GlProgram::build(std::string_view name, const char* vertexSource,
@@ -58,14 +69,20 @@ std::unique_ptr<GlProgram> GlProgram::build(std::string_view name, const char* v
     if (!vs || !fs) {
         glDeleteShader(vs);
         glDeleteShader(fs);
+        releaseCompiler();
         return nullptr;
     }
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    // The linked program needs its stages no longer. A stage deleted while still attached is
+    // only marked, and the driver keeps it for as long as the program lives.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
+    releaseCompiler();
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
