@@ -184,7 +184,6 @@ struct GlRenderer::Impl {
     GlMeshCache meshes;
     GlTextureCache textures;
     GLuint white = 0, softDisc = 0, glyphTexture = 0;
-    int glyphSide = 0;
     // For draws whose texels are not shrunk on screen: sampling without mipmaps spares a
     // software rasteriser working out a level for every pixel, which a full-screen overlay
     // pays across the whole window.
@@ -331,12 +330,8 @@ struct GlRenderer::Impl {
         glSamplerParameteri(screenSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
         glGenTextures(1, &glyphTexture);
+        uploadGlyphs();
         glBindTexture(GL_TEXTURE_2D, glyphTexture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glyphSide = atlas.size();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, glyphSide, glyphSide, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     atlas.pixels().data());
-        atlas.takeDirtyRows();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -487,22 +482,25 @@ struct GlRenderer::Impl {
     // --- Drawing -------------------------------------------------------------------------
 
     void uploadGlyphs() {
-        auto rows = atlas.takeDirtyRows();
-        if (!rows)
+        if (!atlas.startsAfresh() && atlas.pending().empty())
             return;
         glBindTexture(GL_TEXTURE_2D, glyphTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        const int side = atlas.size();
-        if (side != glyphSide) {
-            // The atlas grew: the texture takes its new size, all of it dirty.
-            glyphSide = side;
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE,
-                         atlas.pixels().data());
-            return;
+        if (atlas.startsAfresh()) {
+            // All clear first: filtering reads the gaps between glyphs.
+            const int side = atlas.size();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+            constexpr int kRows = 64;
+            const std::vector<uint8_t> clearRows(static_cast<size_t>(side) * kRows);
+            for (int y = 0; y < side; y += kRows)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, side, std::min(kRows, side - y), GL_RED,
+                                GL_UNSIGNED_BYTE, clearRows.data());
         }
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows->first, side, rows->second - rows->first, GL_RED,
-                        GL_UNSIGNED_BYTE,
-                        atlas.pixels().data() + static_cast<size_t>(rows->first) * side);
+        const uint8_t* coverage = atlas.pendingCoverage().data();
+        for (const GlyphAtlas::Pending& g : atlas.pending())
+            glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE,
+                            coverage + g.offset);
+        atlas.pendingTaken();
     }
 
     // Grows `buffer` (bound to `target`) to hold `bytes` and writes them at its start.

@@ -51,8 +51,9 @@ GlyphAtlas::GlyphAtlas(std::string fontFile, int face) : file(std::move(fontFile
     ttfStarted = TTF_Init() == 0;
     if (!ttfStarted) {
         log::error("text: SDL2_ttf does not start: {}", TTF_GetError());
-    } else if (TTF_Font* probe = TTF_OpenFontIndex(file.c_str(), 16, fontFace)) {
-        fonts.emplace(16, probe);
+    } else if ((font = TTF_OpenFontIndex(file.c_str(), 16, fontFace))) {
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        fontSize = 16;
         fontOk = true;
     } else {
         log::error("text: cannot open the font {} (face {}): {}; texts show boxes", file, fontFace,
@@ -62,7 +63,7 @@ GlyphAtlas::GlyphAtlas(std::string fontFile, int face) : file(std::move(fontFile
 }
 
 GlyphAtlas::~GlyphAtlas() {
-    for (auto& [size, font] : fonts)
+    if (font)
         TTF_CloseFont(font);
     if (ttfStarted)
         TTF_Quit();
@@ -71,44 +72,51 @@ GlyphAtlas::~GlyphAtlas() {
 void GlyphAtlas::clear() {
     if (full && side < kMaxSize)
         side *= 2;
-    coverage.assign(static_cast<size_t>(side) * side, uint8_t{0});
     placed.clear();
     shelf = {};
     full = false;
+    waiting.clear();
+    waitingCoverage.clear();
+    afresh = true;
     // The solid block sits in the first corner, away from the edge so filtering keeps it solid.
-    for (int y = 0; y < kSolidSize; ++y)
-        for (int x = 0; x < kSolidSize; ++x)
-            coverage[static_cast<size_t>(y) * side + x] = 255;
+    uint8_t* block = addPending(0, 0, kSolidSize, kSolidSize);
+    std::fill_n(block, kSolidSize * kSolidSize, uint8_t{255});
     solid = uvOf(1, 1, kSolidSize - 2, kSolidSize - 2);
     shelf.cursorX = kSolidSize + kPadding;
     shelf.height = kSolidSize;
-    markDirty(0, side);
 }
 
-std::optional<std::pair<int, int>> GlyphAtlas::takeDirtyRows() {
-    if (dirtyFirst < 0)
-        return std::nullopt;
-    std::pair<int, int> rows{dirtyFirst, dirtyEnd};
-    dirtyFirst = dirtyEnd = -1;
-    return rows;
+void GlyphAtlas::pendingTaken() {
+    waiting.clear();
+    afresh = false;
+    // A screen of new large glyphs can leave a buffer far bigger than the few glyphs a
+    // frame usually adds.
+    constexpr size_t kKeptCoverage = 64 * 1024;
+    if (waitingCoverage.capacity() > kKeptCoverage)
+        std::vector<uint8_t>().swap(waitingCoverage);
+    else
+        waitingCoverage.clear();
 }
 
-void GlyphAtlas::markDirty(int y0, int y1) const {
-    dirtyFirst = dirtyFirst < 0 ? y0 : std::min(dirtyFirst, y0);
-    dirtyEnd = std::max(dirtyEnd, y1);
+uint8_t* GlyphAtlas::addPending(int x, int y, int width, int height) const {
+    const size_t offset = waitingCoverage.size();
+    waiting.push_back({x, y, width, height, offset});
+    waitingCoverage.resize(offset + static_cast<size_t>(width) * height);
+    return waitingCoverage.data() + offset;
 }
 
 TTF_Font* GlyphAtlas::fontOfSize(int size) const {
     if (!fontOk)
         return nullptr;
-    auto it = fonts.find(size);
-    if (it != fonts.end())
-        return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(file.c_str(), size, fontFace);
-    if (f)
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    fonts.emplace(size, f);
-    return f;
+    if (size != fontSize) {
+        // A size the face cannot take shows boxes, as a face that cannot be opened does.
+        if (TTF_SetFontSize(font, size) != 0) {
+            fontSize = 0;
+            return nullptr;
+        }
+        fontSize = size;
+    }
+    return font;
 }
 
 std::optional<Rect> GlyphAtlas::place(int width, int height) const {
@@ -131,10 +139,14 @@ std::optional<Rect> GlyphAtlas::place(int width, int height) const {
 float GlyphAtlas::lineHeight(int size, std::string_view) const {
     size = std::max(size, 1);
     const int raster = std::min(size, kMaxRasterSize);
-    TTF_Font* f = fontOfSize(raster);
-    if (!f)
-        return static_cast<float>(size);
-    return static_cast<float>(TTF_FontLineSkip(f)) * static_cast<float>(size) / raster;
+    auto it = lineSkips.find(raster);
+    if (it == lineSkips.end()) {
+        TTF_Font* f = fontOfSize(raster);
+        if (!f)
+            return static_cast<float>(size);
+        it = lineSkips.emplace(raster, static_cast<float>(TTF_FontLineSkip(f))).first;
+    }
+    return it->second * static_cast<float>(size) / raster;
 }
 
 Text::Glyph GlyphAtlas::glyph(char32_t c, int size, std::string_view) const {
@@ -145,6 +157,14 @@ Text::Glyph GlyphAtlas::glyph(char32_t c, int size, std::string_view) const {
     if (isZeroWidth(c))
         return g;
 
+    // Placed glyphs need no font, so a text laid out again does not set the face's size.
+    const uint64_t key = (static_cast<uint64_t>(c) << 16) | static_cast<uint64_t>(raster);
+    if (auto it = placed.find(key); it != placed.end()) {
+        g = it->second;
+        g.advance *= scale;
+        g.size = g.size * scale;
+        return g;
+    }
     TTF_Font* f = fontOfSize(raster);
     if (!f) {
         // The boxes the layout falls back to without a font, drawn solid.
@@ -153,14 +173,6 @@ Text::Glyph GlyphAtlas::glyph(char32_t c, int size, std::string_view) const {
         g.size = {g.advance, s};
         g.uv = solid;
         g.visible = !isBlank(c);
-        return g;
-    }
-
-    const uint64_t key = (static_cast<uint64_t>(c) << 16) | static_cast<uint64_t>(raster);
-    if (auto it = placed.find(key); it != placed.end()) {
-        g = it->second;
-        g.advance *= scale;
-        g.size = g.size * scale;
         return g;
     }
 
@@ -177,11 +189,12 @@ Text::Glyph GlyphAtlas::glyph(char32_t c, int size, std::string_view) const {
                 SDL_LockSurface(s);
                 const SDL_PixelFormat* fmt = s->format;
                 const int x0 = static_cast<int>(at->x), y0 = static_cast<int>(at->y);
+                uint8_t* coverage = addPending(x0, y0, s->w, s->h);
                 for (int y = 0; y < s->h; ++y) {
                     // Surfaces run top to bottom, the atlas bottom to top.
                     const auto* row =
                         static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-                    uint8_t* out = &coverage[static_cast<size_t>(y0 + s->h - 1 - y) * side + x0];
+                    uint8_t* out = coverage + static_cast<size_t>(s->h - 1 - y) * s->w;
                     for (int x = 0; x < s->w; ++x) {
                         uint32_t px = 0;
                         std::memcpy(&px, row + x * fmt->BytesPerPixel,
@@ -190,7 +203,6 @@ Text::Glyph GlyphAtlas::glyph(char32_t c, int size, std::string_view) const {
                     }
                 }
                 SDL_UnlockSurface(s);
-                markDirty(y0, y0 + s->h);
                 found.size = {static_cast<float>(s->w), static_cast<float>(s->h)};
                 found.uv = uvOf(x0, y0, s->w, s->h);
                 found.visible = true;

@@ -1,12 +1,14 @@
 #pragma once
 
 // The glyphs of every text, rasterised by SDL2_ttf on first use into one coverage atlas that
-// the renderer uploads as a texture. It is the texts' glyph source, so layout and drawing use
+// the renderer holds as a texture. It is the texts' glyph source, so layout and drawing use
 // the same measures. The atlas never moves a glyph once placed (texts keep their texture
 // coordinates); when it fills up it is marked, and the renderer starts it afresh, twice the
 // size up to the largest, before the next frame and has every text rebuilt. It starts at the
 // size that holds the glyphs of every screen of the game in English or Chinese several times
-// over; the largest is kept for languages and sizes that need more.
+// over; the largest is kept for languages and sizes that need more. The texture is the only
+// whole copy: the atlas keeps just the glyphs placed since the renderer last wrote them in.
+// One font face serves every size, set to each size as a glyph of it is rasterised.
 
 #include "platform/ui/Text.h"
 
@@ -46,10 +48,21 @@ public:
     bool hasFont() const { return fontOk; }
     // The side of the square atlas in pixels.
     int size() const { return side; }
-    // Coverage, one byte a pixel, rows bottom to top, size() × size().
-    const std::vector<uint8_t>& pixels() const { return coverage; }
-    // The rows changed since the last call, [first, end), if any.
-    std::optional<std::pair<int, int>> takeDirtyRows();
+
+    // A glyph placed since the renderer last took them: its rectangle in the atlas, rows
+    // bottom to top, and its coverage, one byte a pixel, width × height of them, in the same
+    // order at `offset` in pendingCoverage().
+    struct Pending {
+        int x = 0, y = 0, width = 0, height = 0;
+        size_t offset = 0;
+    };
+    // The texture is to start afresh, all clear at size(), before the pending glyphs go in:
+    // the atlas is new or was cleared since.
+    bool startsAfresh() const { return afresh; }
+    const std::vector<Pending>& pending() const { return waiting; }
+    const std::vector<uint8_t>& pendingCoverage() const { return waitingCoverage; }
+    // The renderer has written the pending glyphs into its texture.
+    void pendingTaken();
     // A glyph did not fit; `clear` makes room, growing the atlas if it can.
     bool overflowed() const { return full; }
     void clear();
@@ -63,18 +76,22 @@ private:
     TTF_Font* fontOfSize(int size) const;
     std::optional<Rect> place(int width, int height) const;
     Rect uvOf(int x, int y, int w, int h) const;
-    void markDirty(int y0, int y1) const;
+    // Room for a pending glyph's coverage, rows bottom to top.
+    uint8_t* addPending(int x, int y, int width, int height) const;
 
     std::string file;
     int fontFace;
     bool ttfStarted = false;
     bool fontOk = false;
     int side = kStartSize;
-    mutable std::map<int, TTF_Font*> fonts;
+    TTF_Font* font = nullptr;
+    mutable int fontSize = 0;
+    mutable std::map<int, float> lineSkips;
     mutable std::unordered_map<uint64_t, Text::Glyph> placed;
-    mutable std::vector<uint8_t> coverage;
+    mutable std::vector<Pending> waiting;
+    mutable std::vector<uint8_t> waitingCoverage;
     mutable Shelf shelf;
-    mutable int dirtyFirst = -1, dirtyEnd = -1;
+    bool afresh = true;
     mutable bool full = false;
     // A solid block that box glyphs show when there is no font.
     Rect solid;

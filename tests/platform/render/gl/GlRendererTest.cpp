@@ -17,6 +17,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/gl/GlyphAtlas.h"
+#include "platform/render/gl/RenderSettings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
@@ -24,9 +25,11 @@
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Text.h"
 
+#include <SDL2/SDL_ttf.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <tuple>
 
@@ -425,6 +428,56 @@ TEST_F(GlRendererTest, TheGlyphAtlasGrowsWhenItFillsAndTextsShownBeforeStillDraw
     for (char32_t c : many)
         EXPECT_TRUE(atlas.glyph(c, 150, "").visible) << static_cast<uint32_t>(c);
     EXPECT_FALSE(atlas.overflowed());
+}
+
+// One face serves every size, set to each as its glyphs are rasterised: whatever sizes came
+// before, a glyph must come out as a face opened at its own size draws it.
+TEST(GlyphAtlasTest, GlyphsOfASizeAreTheFaceOfThatSizesWhateverSizesCameBefore) {
+    const std::string file = GlyphAtlas::resolveFontFile(RenderSettings::kDefaultFont);
+    GlyphAtlas atlas(file, 0);
+    ASSERT_TRUE(atlas.hasFont()) << "the CJK font is installed by scripts/deps";
+    ASSERT_EQ(TTF_Init(), 0);
+    const std::vector<std::pair<char32_t, int>> cases = {
+        {U'A', 24}, {U'中', 44}, {U'g', 24},  {U'文', 16}, {U'A', 92},  {U'W', 14},
+        {U'g', 44}, {U'中', 24}, {U'Q', 160}, {U'1', 30},  {U'字', 92}, {U'j', 16},
+    };
+    for (auto [c, size] : cases) {
+        const float line = atlas.lineHeight(size, "");
+        const Text::Glyph g = atlas.glyph(c, size, "");
+        ASSERT_TRUE(g.visible) << static_cast<uint32_t>(c) << " at " << size;
+        ASSERT_FALSE(atlas.pending().empty());
+        const GlyphAtlas::Pending placed = atlas.pending().back();
+        const uint8_t* coverage = atlas.pendingCoverage().data() + placed.offset;
+
+        TTF_Font* own = TTF_OpenFontIndex(file.c_str(), size, 0);
+        ASSERT_NE(own, nullptr);
+        TTF_SetFontHinting(own, TTF_HINTING_LIGHT);
+        EXPECT_EQ(line, static_cast<float>(TTF_FontLineSkip(own)));
+        int minX, maxX, minY, maxY, advance;
+        ASSERT_EQ(TTF_GlyphMetrics32(own, c, &minX, &maxX, &minY, &maxY, &advance), 0);
+        EXPECT_EQ(g.advance, static_cast<float>(advance));
+        SDL_Surface* s = TTF_RenderGlyph32_Blended(own, c, SDL_Color{255, 255, 255, 255});
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(placed.width, s->w);
+        ASSERT_EQ(placed.height, s->h);
+        int differing = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                uint32_t px = 0;
+                std::memcpy(&px,
+                            static_cast<const uint8_t*>(s->pixels) + y * s->pitch +
+                                x * s->format->BytesPerPixel,
+                            s->format->BytesPerPixel);
+                const auto alpha =
+                    static_cast<uint8_t>((px & s->format->Amask) >> s->format->Ashift);
+                differing += coverage[(s->h - 1 - y) * s->w + x] != alpha ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0) << static_cast<uint32_t>(c) << " at " << size;
+        SDL_FreeSurface(s);
+        TTF_CloseFont(own);
+        atlas.pendingTaken();
+    }
+    TTF_Quit();
 }
 
 TEST_F(GlRendererTest, ATextureDrawnSmallReadsTheMeanOfItsTexelsAndLargeEachOne) {
