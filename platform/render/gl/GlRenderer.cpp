@@ -244,9 +244,10 @@ struct GlRenderer::Impl {
 
     LitProgram* litProgram(size_t v) {
         LitProgram& l = lit[v];
-        if (buildOnce(l, "lit", shaders::kLitVertex, shaders::kLitFragment,
-                      definesOf(v, {{kLitTextured, shaders::kLitTextured},
-                                    {kLitFlatPerPixel, shaders::kLitFlatPerPixel}}))) {
+        // Asked for at every draw: the defines are put together only for the build.
+        if (!l.tried && buildOnce(l, "lit", shaders::kLitVertex, shaders::kLitFragment,
+                                  definesOf(v, {{kLitTextured, shaders::kLitTextured},
+                                                {kLitFlatPerPixel, shaders::kLitFlatPerPixel}}))) {
             GlProgram& p = *l.program;
             l.at = {p.uniform("uViewProjection"), p.uniform("uTexture"),
                     p.uniform("uColor"),          p.uniform("uFlat"),
@@ -261,9 +262,9 @@ struct GlRenderer::Impl {
 
     UnlitProgram* unlitProgram(size_t v) {
         UnlitProgram& u = unlit[v];
-        if (buildOnce(u, "unlit", shaders::kUnlitVertex, shaders::kUnlitFragment,
-                      definesOf(v, {{kUnlitTextured, shaders::kUnlitTextured},
-                                    {kUnlitFog, shaders::kUnlitFog}}))) {
+        if (!u.tried && buildOnce(u, "unlit", shaders::kUnlitVertex, shaders::kUnlitFragment,
+                                  definesOf(v, {{kUnlitTextured, shaders::kUnlitTextured},
+                                                {kUnlitFog, shaders::kUnlitFog}}))) {
             GlProgram& p = *u.program;
             u.at = {p.uniform("uViewProjection"), p.uniform("uTexture"),
                     p.uniform("uCameraPosition"), p.uniform("uFogColor"), p.uniform("uFogRange")};
