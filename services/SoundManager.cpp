@@ -63,7 +63,7 @@ void SoundManager::setUp() {
     music = gameObject().addComponent<AudioSource>();
     music->setMusic(true);
     music->setLoop(true);
-    bg_normal = service<AudioSystem>().loadClip(musicPath);
+    bg_normal = service<AudioSystem>().loadMusic(musicPath);
     for (Sound sound : allSounds)
         clipFor(sound);
     soundOn = PrefManager::isSoundEnable();

@@ -24,7 +24,9 @@ public:
     virtual ~AudioBackend() = default;
 
     virtual std::string_view name() const = 0;
-    virtual Decoded decode(const std::filesystem::path& file) = 0;
+    // `streamed`: the clip is read from its file as it plays instead of held decoded, for a
+    // long track heard one at a time (the music). A backend may hold it whole all the same.
+    virtual Decoded decode(const std::filesystem::path& file, bool streamed) = 0;
     // Starts `clip` on `channel` from its beginning, replacing what played there. `pitch`
     // scales speed and frequency together.
     virtual void play(int channel, const AudioClip& clip, float pitch, bool loop) = 0;

@@ -29,7 +29,7 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : device(std::mo
     Assets::registerKind(std::string(AudioClip::assetKind),
                          [](const std::string& path) -> std::shared_ptr<void> {
                              AudioSystem* audio = findService<AudioSystem>();
-                             return audio ? audio->lookUp(path, false) : nullptr;
+                             return audio ? audio->lookUp(path, false, false) : nullptr;
                          });
 }
 
@@ -37,14 +37,20 @@ AudioSystem::~AudioSystem() {
     for (AudioSource* source : sources)
         source->detached();
     clips.clear();
+    streams.clear();
 }
 
 std::shared_ptr<AudioClip> AudioSystem::loadClip(std::string_view path) {
-    return lookUp(path, true);
+    return lookUp(path, true, false);
 }
 
-std::shared_ptr<AudioClip> AudioSystem::lookUp(std::string_view path, bool report) {
-    if (auto it = clips.find(path); it != clips.end())
+std::shared_ptr<AudioClip> AudioSystem::loadMusic(std::string_view path) {
+    return lookUp(path, true, true);
+}
+
+std::shared_ptr<AudioClip> AudioSystem::lookUp(std::string_view path, bool report, bool streamed) {
+    ClipMap& loaded = streamed ? streams : clips;
+    if (auto it = loaded.find(path); it != loaded.end())
         return it->second;
     std::shared_ptr<AudioClip> clip;
     if (!Resources::isValidPath(path)) {
@@ -53,7 +59,7 @@ std::shared_ptr<AudioClip> AudioSystem::lookUp(std::string_view path, bool repor
     } else if (auto file = Resources::filePath(path, {"wav", "ogg"}); !file) {
         if (report)
             log::warn("Audio clip {} not found", path);
-    } else if (auto decoded = device->decode(*file); !decoded.error.empty()) {
+    } else if (auto decoded = device->decode(*file, streamed); !decoded.error.empty()) {
         if (report)
             log::error("Audio clip {} is not audio that can be played: {}", file->string(),
                        decoded.error);
@@ -61,7 +67,7 @@ std::shared_ptr<AudioClip> AudioSystem::lookUp(std::string_view path, bool repor
         clip = std::make_shared<AudioClip>(std::string(path), decoded.length,
                                            std::move(decoded.samples));
     }
-    clips.emplace(std::string(path), clip);
+    loaded.emplace(std::string(path), clip);
     return clip;
 }
 

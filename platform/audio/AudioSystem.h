@@ -38,6 +38,12 @@ public:
     // else an .ogg one under the resources folder. Null when there is none or it is not audio,
     // with one log line; each path is looked up once.
     std::shared_ptr<AudioClip> loadClip(std::string_view path);
+    // The same for a long track heard one at a time: where the backend can, it is read from
+    // its file as it plays rather than held decoded. Only one such track sounds at once (a
+    // second one started takes over), and it plays at its own pitch whatever its source's.
+    // Found, missing and broken files are told apart and logged as for `loadClip`; a path
+    // asked for both ways is two clips.
+    std::shared_ptr<AudioClip> loadMusic(std::string_view path);
 
     // Advances every voice by `seconds` of real time.
     void update(double seconds);
@@ -56,7 +62,8 @@ private:
         bool paused = false;
     };
 
-    std::shared_ptr<AudioClip> lookUp(std::string_view path, bool report);
+    using ClipMap = std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>;
+    std::shared_ptr<AudioClip> lookUp(std::string_view path, bool report, bool streamed);
     int attach(AudioSource& source);
     void detach(AudioSource& source);
     void playOneShot(AudioSource& owner, std::shared_ptr<AudioClip> clip, float pitch);
@@ -65,7 +72,8 @@ private:
     bool hasOneShotPlaying(const AudioSource& owner) const;
 
     std::unique_ptr<AudioBackend> device;
-    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+    ClipMap clips;
+    ClipMap streams;
     std::vector<AudioSource*> sources;
     std::vector<int> freeChannels;
     int nextChannel = oneShotChannels;

@@ -34,7 +34,7 @@ AudioBackend::Decoded oggLength(const std::filesystem::path& file) {
 
 }  // namespace
 
-AudioBackend::Decoded NullAudioBackend::decode(const std::filesystem::path& file) {
+AudioBackend::Decoded NullAudioBackend::decode(const std::filesystem::path& file, bool) {
     return file.extension() == ".ogg" ? oggLength(file) : wavLength(file);
 }
 

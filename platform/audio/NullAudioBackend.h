@@ -10,7 +10,7 @@ namespace gs {
 class NullAudioBackend final : public AudioBackend {
 public:
     std::string_view name() const override { return "null"; }
-    Decoded decode(const std::filesystem::path& file) override;
+    Decoded decode(const std::filesystem::path& file, bool streamed) override;
     void play(int, const AudioClip&, float, bool) override {}
     void stop(int) override {}
     void pause(int) override {}

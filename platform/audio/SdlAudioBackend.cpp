@@ -27,6 +27,11 @@ struct ChunkDeleter {
 };
 using Chunk = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
+struct MusicDeleter {
+    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+};
+using Music = std::unique_ptr<Mix_Music, MusicDeleter>;
+
 // A pitched copy owns its sample buffer; Mix_QuickLoad_RAW only points at it.
 struct PitchedChunk {
     std::vector<Uint8> buffer;
@@ -82,6 +87,17 @@ size_t SdlSamples::bytes() const {
     return total;
 }
 
+// The mixer's music stream over the clip's file: only its read buffer is held.
+class SdlStream final : public ClipSamples {
+public:
+    explicit SdlStream(Music m) : music(std::move(m)) {}
+    Mix_Music* get() const { return music.get(); }
+    size_t bytes() const override { return 0; }
+
+private:
+    Music music;
+};
+
 // The sound driver reports every device it probes and misses straight to the terminal; on a
 // machine without a sound card that is a screenful before the one line that says sound is off.
 void quietDriverReport(const char* file, int line, const char* function, int err, const char* fmt,
@@ -127,13 +143,25 @@ SdlAudioBackend::SdlAudioBackend(int f, unsigned short fmt, int channels)
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-AudioBackend::Decoded SdlAudioBackend::decode(const std::filesystem::path& file) {
+AudioBackend::Decoded SdlAudioBackend::decode(const std::filesystem::path& file, bool streamed) {
+    if (streamed) {
+        Music music(Mix_LoadMUS(file.c_str()));
+        if (!music)
+            return {0, nullptr, Mix_GetError()};
+        // The voice's place in the clip is kept by the audio system from this length, so a
+        // stream that cannot say how long it is cannot be followed.
+        double length = Mix_MusicDuration(music.get());
+        if (!(length >= 0))
+            return {0, nullptr, "its length is unknown"};
+        return {length, std::make_unique<SdlStream>(std::move(music)), {}};
+    }
     Chunk chunk(Mix_LoadWAV(file.c_str()));
     if (!chunk)
         return {0, nullptr, Mix_GetError()};
@@ -149,6 +177,18 @@ void SdlAudioBackend::ensureChannel(int channel) {
 }
 
 void SdlAudioBackend::play(int channel, const AudioClip& clip, float pitch, bool loop) {
+    if (channel == streamChannel) {
+        Mix_HaltMusic();
+        streamChannel = -1;
+    }
+    if (auto* stream = dynamic_cast<SdlStream*>(clip.samples())) {
+        if (channel < allocated)
+            Mix_HaltChannel(channel);
+        // Whichever source's stream played gives way: there is one music stream.
+        Mix_HaltMusic();
+        streamChannel = Mix_PlayMusic(stream->get(), loop ? -1 : 0) == 0 ? channel : -1;
+        return;
+    }
     auto* samples = dynamic_cast<SdlSamples*>(clip.samples());
     if (!samples)
         return;
@@ -158,25 +198,36 @@ void SdlAudioBackend::play(int channel, const AudioClip& clip, float pitch, bool
 }
 
 void SdlAudioBackend::stop(int channel) {
-    if (channel < allocated)
+    if (channel == streamChannel) {
+        Mix_HaltMusic();
+        streamChannel = -1;
+    } else if (channel < allocated)
         Mix_HaltChannel(channel);
 }
 
 void SdlAudioBackend::pause(int channel) {
-    if (channel < allocated)
+    if (channel == streamChannel)
+        Mix_PauseMusic();
+    else if (channel < allocated)
         Mix_Pause(channel);
 }
 
 void SdlAudioBackend::resume(int channel) {
-    if (channel < allocated)
+    if (channel == streamChannel)
+        Mix_ResumeMusic();
+    else if (channel < allocated)
         Mix_Resume(channel);
 }
 
 bool SdlAudioBackend::channelPlaying(int channel) const {
+    if (channel == streamChannel)
+        return Mix_PlayingMusic() != 0;
     return channel < allocated && Mix_Playing(channel) != 0;
 }
 
 bool SdlAudioBackend::channelPaused(int channel) const {
+    if (channel == streamChannel)
+        return Mix_PausedMusic() != 0;
     return channel < allocated && Mix_Paused(channel) != 0;
 }
 

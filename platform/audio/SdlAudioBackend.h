@@ -3,7 +3,9 @@
 // Sound through SDL2_mixer: every clip is decoded once to the mixer's format (16-bit mono at
 // 22050 Hz, what the game's sounds are recorded in), and each voice plays on a mixer channel of
 // its own. A pitch other than 1 plays a resampled copy of the
-// clip, made on first use and kept with it.
+// clip, made on first use and kept with it. A streamed clip is the mixer's one music stream,
+// read from its file as it plays; the channel that started it owns it until it is stopped or
+// another stream, or a clip on that channel, takes its place.
 
 #include "platform/audio/AudioBackend.h"
 
@@ -21,7 +23,7 @@ public:
     SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
     std::string_view name() const override { return "sdl"; }
-    Decoded decode(const std::filesystem::path& file) override;
+    Decoded decode(const std::filesystem::path& file, bool streamed) override;
     void play(int channel, const AudioClip& clip, float pitch, bool loop) override;
     void stop(int channel) override;
     void pause(int channel) override;
@@ -39,6 +41,7 @@ private:
     unsigned short format;
     int outputChannels;
     int allocated = 0;
+    int streamChannel = -1;  // the channel whose clip the music stream plays, -1 for none
 };
 
 }  // namespace gs

@@ -5,6 +5,11 @@
 #include "tests/platform/audio/AudioFixture.h"
 #include "tests/platform/device/ScopedEnv.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <fstream>
+
 namespace gs {
 namespace {
 
@@ -68,6 +73,132 @@ TEST_F(SdlAudioTest, ClipsAreHeldAsCompactlyAsTheGameRecordsThemWhateverTheirFil
         EXPECT_NEAR(static_cast<double>(clip->samples()->bytes()), c.seconds * 22050 * 2,
                     0.01 * 22050 * 2);
     }
+}
+
+// The SDL backend over the dummy driver, which opens the mixer for real and plays to nowhere
+// at the device's pace.
+class SdlMusicTest : public test::AudioFixture {
+protected:
+    void SetUp() override {
+        test::AudioFixture::SetUp();
+        std::string error;
+        auto backend = SdlAudioBackend::open(error);
+        ASSERT_TRUE(backend) << error;
+        sdl = backend.get();
+        useAudio(std::make_unique<AudioSystem>(std::move(backend)));
+    }
+    // The mixer's music stream itself, beside what the backend says of a channel.
+    static bool streamPlaying() { return Mix_PlayingMusic() != 0; }
+    static bool streamPaused() { return Mix_PausedMusic() != 0; }
+
+    test::ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
+    SdlAudioBackend* sdl = nullptr;
+};
+
+TEST_F(SdlMusicTest, MusicPlaysThroughTheMixersStreamWithNothingHeldDecoded) {
+    auto music = audio().loadMusic("Audio/bg_normal");
+    ASSERT_TRUE(music);
+    EXPECT_NEAR(music->length(), 2.0, 0.01);
+    EXPECT_EQ(music->samples()->bytes(), 0u);
+    // Loaded the other way the same file is a clip of its own, held whole.
+    EXPECT_NE(audio().loadClip("Audio/bg_normal"), music);
+    EXPECT_EQ(audio().loadMusic("Audio/bg_normal"), music);
+
+    AudioSource source;
+    source.setMusic(true);
+    source.setClip(music);
+    source.setLoop(true);
+    int channel = AudioSystem::oneShotChannels;  // the first source channel
+    source.play();
+    EXPECT_TRUE(streamPlaying());
+    EXPECT_TRUE(sdl->channelPlaying(channel));
+    source.pause();
+    EXPECT_TRUE(streamPaused());
+    EXPECT_TRUE(sdl->channelPaused(channel));
+    source.unPause();
+    EXPECT_FALSE(streamPaused());
+    source.stop();
+    EXPECT_FALSE(streamPlaying());
+    EXPECT_FALSE(sdl->channelPlaying(channel));
+    // Stopped while paused, the stream does not come back with the next stream played.
+    source.play();
+    source.pause();
+    source.stop();
+    EXPECT_FALSE(streamPlaying());
+    source.play();
+    EXPECT_TRUE(streamPlaying());
+    EXPECT_FALSE(streamPaused());
+    source.stop();
+}
+
+TEST_F(SdlMusicTest, TheOneStreamGoesToWhateverStartedLastAndOnlyItsOwnerStopsIt) {
+    auto music = audio().loadMusic("Audio/bg_normal");
+    auto button = audio().loadClip("Audio/button");
+    ASSERT_TRUE(music && button);
+    AudioSource first;
+    AudioSource second;
+    first.setClip(music);
+    second.setClip(music);
+    first.play();
+    second.play();
+    EXPECT_TRUE(streamPlaying());
+    // The source that lost the stream no longer owns it: stopping or pausing it leaves the
+    // other's music alone.
+    first.pause();
+    first.stop();
+    EXPECT_TRUE(streamPlaying());
+    EXPECT_FALSE(streamPaused());
+
+    // A clip started on the owner's channel replaces the stream there, as on any channel.
+    second.setClip(button);
+    second.play();
+    EXPECT_FALSE(streamPlaying());
+    EXPECT_TRUE(sdl->channelPlaying(AudioSystem::oneShotChannels + 1));
+    second.stop();
+
+    // A one-shot of a streamed clip takes the stream like any other start, and goes with
+    // its source's stop.
+    first.playOneShot(music);
+    EXPECT_TRUE(streamPlaying());
+    first.stop();
+    EXPECT_FALSE(streamPlaying());
+}
+
+TEST_F(SdlMusicTest, ALoopedStreamGoesOnPastItsEndAndAPlainOneEnds) {
+    test::writeWav(resources() / "Audio" / "short.wav", 0.05);
+    auto clip = audio().loadMusic("Audio/short");
+    ASSERT_TRUE(clip);
+    AudioSource source;
+    source.setClip(clip);
+    for (bool loop : {false, true}) {
+        SCOPED_TRACE(loop);
+        source.setLoop(loop);
+        source.play();
+        // The dummy device takes the mix at its own rate: a few of its buffers of 23 ms each
+        // are well past the clip's end.
+        SDL_Delay(400);
+        EXPECT_EQ(streamPlaying(), loop);
+        source.stop();
+    }
+}
+
+TEST_F(SdlMusicTest, MusicThatIsMissingOrNotAudioIsNoneWithTheClipsLogLines) {
+    std::ofstream(resources() / "Audio" / "broken.wav") << "RIFF but not really";
+    std::ofstream(resources() / "Audio" / "noise.ogg") << "OggS and nothing else";
+    log::Capture capture;
+    for (const char* path : {"Audio/broken", "Audio/noise", "Audio/enemyShoot"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(audio().loadMusic(path));
+        EXPECT_FALSE(audio().loadMusic(path));
+    }
+    EXPECT_EQ(capture.count("is not audio that can be played"), 2u);
+    EXPECT_EQ(capture.count("Audio clip Audio/enemyShoot not found"), 1u);
+    EXPECT_EQ(capture.lines().size(), 3u);
+    // A source given no clip plays nothing and the mixer's stream stays silent.
+    AudioSource source;
+    source.setClip(audio().loadMusic("Audio/broken"));
+    source.play();
+    EXPECT_FALSE(streamPlaying());
 }
 
 TEST(AudioSystemOpenTest, WithoutASoundDeviceTheNullBackendIsUsedWithOneInfoLine) {
