@@ -51,7 +51,8 @@ Mesh meshOf(const std::vector<float>& pos, const std::vector<float>& nrm,
         m.uvs.push_back({uv[i * 2], uv[i * 2 + 1]});
     m.colors.reserve(rgba.size() / 4);
     for (size_t i = 0; i < rgba.size() / 4; ++i)
-        m.colors.push_back({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]});
+        m.colors.push_back(
+            VertexColor::of({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]}));
     m.indices.reserve(indices.size());
     for (uint64_t i : indices)
         m.indices.push_back(static_cast<uint32_t>(i));
@@ -276,6 +277,13 @@ std::shared_ptr<Mesh> Mesh::load(const std::string& path) {
     if (auto mesh = NumberListsReader(*text).read())
         return std::make_shared<Mesh>(std::move(*mesh));
     return parseJsonAsset<Mesh>(*text, path, "mesh", &Mesh::fromJson);
+}
+
+VertexColor VertexColor::of(const Color& c) {
+    auto byte = [](float v) {
+        return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
 void Mesh::recalculateNormals() {

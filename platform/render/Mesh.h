@@ -13,6 +13,17 @@
 
 namespace gs {
 
+// A vertex colour as it is drawn, a byte a channel (0-255 for 0-1). Held so rather than as
+// four floats because a mesh's colours are only ever drawn, and the terrain has one for each
+// of its 23 000 corners.
+struct VertexColor {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+
+    // Each channel clamped to 0-1 and rounded to the nearest byte.
+    static VertexColor of(const Color& c);
+    bool operator==(const VertexColor&) const = default;
+};
+
 // Triangle geometry in an object's local space. A mesh resource is resources/<path>.json:
 // {"positions": [x, y, z, ...], "normals": [...], "uvs": [u, v, ...], "colors": [r, g, b, a, ...],
 // "indices": [...]}; normals, uvs and colors are optional (normals are then averaged from the
@@ -25,7 +36,7 @@ public:
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
-    std::vector<Color> colors;
+    std::vector<VertexColor> colors;
     std::vector<uint32_t> indices;
 
     static std::shared_ptr<Mesh> load(const std::string& path);

@@ -49,10 +49,6 @@ uint64_t fingerprintOf(const Mesh& m) {
     return h;
 }
 
-uint8_t toByte(float v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
 void upload(GlMesh& g, const Mesh& m) {
     std::vector<MeshVertex> vertices(m.positions.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
@@ -60,12 +56,8 @@ void upload(GlMesh& g, const Mesh& m) {
         const Vec3 p = m.positions[i];
         const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3::up();
         const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2{};
-        const Color c = i < m.colors.size() ? m.colors[i] : Color::white();
-        v = {{p.x, p.y, p.z},
-             {n.x, n.y, n.z},
-             {uv.x, uv.y},
-             {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)},
-             {0, 0, 0}};
+        const VertexColor c = i < m.colors.size() ? m.colors[i] : VertexColor{};
+        v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}, {0, 0, 0}};
     }
     // Indices past the vertices would read outside the buffer on the GPU.
     std::vector<uint32_t> indices;

@@ -61,7 +61,12 @@ TEST_F(RenderAssetsTest, MeshesLoadWithComputedNormalsAndRefuseBadIndices) {
         R"({"positions": [0,0,0, 0,1,0, 1,0,0], "colors": [1,0,0,1, 0,1,0,1, 0,0,1,0.5],
             "indices": [0, 1, 2]})"));
     ASSERT_TRUE(painted.ok()) << painted.error();
-    EXPECT_EQ(painted->colors[2], (Color{0, 0, 1, 0.5f}));
+    EXPECT_EQ(painted->colors[2], (VertexColor{0, 0, 255, 128}));
+    // Colours are held as the bytes drawn: out of range clamps, the rest rounds to nearest.
+    auto bright = Mesh::fromJson(nlohmann::json::parse(
+        R"({"positions": [0,0,0], "colors": [1.5,-0.2,0.498,0.502], "indices": []})"));
+    ASSERT_TRUE(bright.ok()) << bright.error();
+    EXPECT_EQ(bright->colors[0], (VertexColor{255, 0, 127, 128}));
 
     const std::pair<const char*, const char*> bad[] = {
         {R"({"positions": [0,0,0, 1,1], "indices": []})", "'positions' is not a list of 3-number"},
@@ -97,8 +102,8 @@ TEST_F(RenderAssetsTest, MeshFilesGiveTheDocumentsMeshToTheBitOrItsReason) {
             add(v.x), add(v.y), add(v.z);
         for (const Vec2& v : m.uvs)
             add(v.x), add(v.y);
-        for (const Color& c : m.colors)
-            add(c.r), add(c.g), add(c.b), add(c.a);
+        for (const VertexColor& c : m.colors)
+            out.push_back(uint32_t{c.r} << 24 | uint32_t{c.g} << 16 | uint32_t{c.b} << 8 | c.a);
         out.push_back(0xffffffffu);
         out.insert(out.end(), m.indices.begin(), m.indices.end());
         return out;
