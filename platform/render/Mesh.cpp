@@ -56,8 +56,7 @@ Mesh meshOf(const std::vector<float>& pos, const std::vector<float>& nrm,
     m.indices.reserve(indices.size());
     for (uint64_t i : indices)
         m.indices.push_back(static_cast<uint32_t>(i));
-    if (m.normals.empty())
-        m.recalculateNormals();
+    m.normalsFromFaces = m.normals.empty();
     return m;
 }
 
@@ -286,18 +285,19 @@ VertexColor VertexColor::of(const Color& c) {
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-void Mesh::recalculateNormals() {
-    normals.assign(positions.size(), Vec3{});
+std::vector<Vec3> Mesh::smoothNormals() const {
+    std::vector<Vec3> smooth(positions.size(), Vec3{});
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
         // Left-handed: clockwise triangles seen from the front face the viewer.
         Vec3 n = cross(positions[b] - positions[a], positions[c] - positions[a]);
-        normals[a] += n;
-        normals[b] += n;
-        normals[c] += n;
+        smooth[a] += n;
+        smooth[b] += n;
+        smooth[c] += n;
     }
-    for (Vec3& n : normals)
+    for (Vec3& n : smooth)
         n = n.normalized();
+    return smooth;
 }
 
 Vec3 Mesh::boundsMin() const {

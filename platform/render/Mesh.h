@@ -27,8 +27,8 @@ struct VertexColor {
 // Triangle geometry in an object's local space. A mesh resource is resources/<path>.json:
 // {"positions": [x, y, z, ...], "normals": [...], "uvs": [u, v, ...], "colors": [r, g, b, a, ...],
 // "indices": [...]}; normals, uvs and colors are optional (normals are then averaged from the
-// faces). Vertex colours tint the material's colour, so one low-poly model can carry its
-// markings without a texture.
+// faces where the mesh is drawn). Vertex colours tint the material's colour, so one low-poly model
+// can carry its markings without a texture.
 class Mesh {
 public:
     static constexpr std::string_view assetKind = "mesh";
@@ -38,13 +38,18 @@ public:
     std::vector<Vec2> uvs;
     std::vector<VertexColor> colors;
     std::vector<uint32_t> indices;
+    // Set for a file that gives no normals: the mesh then holds none, and where it is drawn
+    // its faces' smooth normals stand in for them. They are worked out for each upload rather
+    // than kept beside the file's data, which nothing else reads.
+    bool normalsFromFaces = false;
 
     static std::shared_ptr<Mesh> load(const std::string& path);
     static LoadResult<Mesh> fromJson(const nlohmann::json& json);
 
     size_t triangleCount() const { return indices.size() / 3; }
     // Smooth normals: each vertex gets the area-weighted mean of its faces' normals.
-    void recalculateNormals();
+    std::vector<Vec3> smoothNormals() const;
+    void recalculateNormals() { normals = smoothNormals(); }
     // Corners of the local bounding box; both zero for an empty mesh.
     Vec3 boundsMin() const;
     Vec3 boundsMax() const;

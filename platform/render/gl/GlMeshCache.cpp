@@ -35,6 +35,7 @@ uint64_t fingerprintOf(const Mesh& m) {
     mix(m.normals.size());
     mix(m.uvs.size());
     mix(m.colors.size());
+    mix(m.normalsFromFaces);
     mix(reinterpret_cast<uintptr_t>(m.positions.data()));
     const size_t n = m.positions.size();
     for (size_t i = 0; n > 0 && i < 16; ++i) {
@@ -50,11 +51,15 @@ uint64_t fingerprintOf(const Mesh& m) {
 }
 
 void upload(GlMesh& g, const Mesh& m) {
+    std::vector<Vec3> smooth;
+    if (m.normals.empty() && m.normalsFromFaces)
+        smooth = m.smoothNormals();
+    const std::vector<Vec3>& normals = smooth.empty() ? m.normals : smooth;
     std::vector<MeshVertex> vertices(m.positions.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         MeshVertex& v = vertices[i];
         const Vec3 p = m.positions[i];
-        const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3::up();
+        const Vec3 n = i < normals.size() ? normals[i] : Vec3::up();
         const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2{};
         const VertexColor c = i < m.colors.size() ? m.colors[i] : VertexColor{};
         v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}, {0, 0, 0}};

@@ -50,9 +50,13 @@ TEST_F(RenderAssetsTest, MeshesLoadWithComputedNormalsAndRefuseBadIndices) {
     auto m = Mesh::fromJson(
         nlohmann::json::parse(R"({"positions": [0,0,0, 0,1,0, 1,0,0], "indices": [0, 1, 2]})"));
     ASSERT_TRUE(m.ok()) << m.error();
-    ASSERT_EQ(m->normals.size(), 3u);
+    // None in the file: the mesh holds none and leaves them to its faces where it is drawn.
+    EXPECT_TRUE(m->normals.empty());
+    EXPECT_TRUE(m->normalsFromFaces);
+    const std::vector<Vec3> normals = m->smoothNormals();
+    ASSERT_EQ(normals.size(), 3u);
     // Clockwise seen from -Z: the face looks toward the viewer behind it.
-    EXPECT_TRUE(nearlyEqual(m->normals[0], {0, 0, -1}));
+    EXPECT_TRUE(nearlyEqual(normals[0], {0, 0, -1}));
     EXPECT_EQ(m->boundsMin(), (Vec3{0, 0, 0}));
     EXPECT_EQ(m->boundsMax(), (Vec3{1, 1, 0}));
     EXPECT_TRUE(m->colors.empty()) << "no colours: the material's colour alone";
@@ -104,7 +108,7 @@ TEST_F(RenderAssetsTest, MeshFilesGiveTheDocumentsMeshToTheBitOrItsReason) {
             add(v.x), add(v.y);
         for (const VertexColor& c : m.colors)
             out.push_back(uint32_t{c.r} << 24 | uint32_t{c.g} << 16 | uint32_t{c.b} << 8 | c.a);
-        out.push_back(0xffffffffu);
+        out.push_back(m.normalsFromFaces ? 0xfffffffeu : 0xffffffffu);
         out.insert(out.end(), m.indices.begin(), m.indices.end());
         return out;
     };

@@ -298,6 +298,37 @@ TEST_F(GlRendererTest, FlatShadingGivesEachFaceOneShadeWithSharedCornersOrNot) {
         EXPECT_NEAR(shades[i].r, shades[i + 2].r, 2) << describe(shades[i]);
 }
 
+// A mesh file without normals holds none; drawn, it must light as the same mesh with its
+// smooth normals worked out and held, flat-shaded or smooth.
+TEST_F(GlRendererTest, AMeshLeftToItsFacesNormalsDrawsAsOneHoldingThem) {
+    makeCamera({0, 1, -8});
+    GameObject* sun = engine.world().createObject("Sun");
+    sun->transform().setEulerAngles({40, 30, 0});
+    sun->addComponent<DirectionalLight>();
+    auto loaded = Mesh::fromJson(nlohmann::json::parse(
+        R"({"positions": [-2,-1,0, -1,1,-1, 1,1,-1, 2,-1,0, 0,2,1],
+            "indices": [0,1,2, 0,2,3, 1,4,2]})"));
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    auto fromFaces = std::make_shared<Mesh>(*loaded);
+    ASSERT_TRUE(fromFaces->normals.empty());
+    auto held = std::make_shared<Mesh>(*loaded);
+    held->normalsFromFaces = false;
+    held->recalculateNormals();
+    auto material = std::make_shared<Material>();
+    material->color = {0.7f, 0.5f, 0.3f, 1};
+    GameObject* o = engine.world().createObject("Shape");
+    auto* filter = o->addComponent<MeshFilter>();
+    o->addComponent<MeshRenderer>()->setMaterials({{"", material}});
+    for (bool flat : {false, true}) {
+        SCOPED_TRACE(flat ? "flat" : "smooth");
+        material->flatShading = flat;
+        filter->setMesh(held);
+        const Pixels expected = draw();
+        filter->setMesh(fromFaces);
+        EXPECT_EQ(draw().rgba, expected.rgba);
+    }
+}
+
 // Programs are built when a frame first needs them. One first needed well into a run (the sky,
 // lit meshes with and without a texture, a world-space sprite, after frames of UI alone) must
 // draw that very frame as it draws every later one, and as a renderer that has long had it.
