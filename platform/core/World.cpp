@@ -256,6 +256,9 @@ void World::enable(Behaviour& b) {
     b.updateIndex = static_cast<int>(enabledList.size());
     enabledList.push_back(&b);
     ++enabledCount;
+    for (TypeIndex& index : typeIndexes)
+        if (index.matches(b))
+            index.members.push_back(&b);
     if (!b.started)
         pendingStart.emplace_back(&b);
     b.onEnable();
@@ -267,6 +270,9 @@ void World::disable(Behaviour& b) {
         enabledList[static_cast<size_t>(b.updateIndex)] = nullptr;
         listHasHoles = true;
         --enabledCount;
+        for (TypeIndex& index : typeIndexes)
+            if (index.matches(b))
+                std::erase(index.members, &b);
     }
     b.updateIndex = -1;
     b.onDisable();

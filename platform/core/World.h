@@ -72,28 +72,22 @@ public:
     template <class T>
     std::vector<T*> findAll() const {
         std::vector<T*> out;
-        for (Behaviour* b : enabledList)
-            if (b)
-                if (auto* t = componentCast<T>(b))
-                    out.push_back(t);
+        findAll(out);
         return out;
     }
     // The same into `out`, cleared first: a caller that keeps it allocates nothing once warm.
     template <class T>
     void findAll(std::vector<T*>& out) const {
         out.clear();
-        for (Behaviour* b : enabledList)
-            if (b)
-                if (auto* t = componentCast<T>(b))
-                    out.push_back(t);
+        const std::vector<Behaviour*>& members = enabledOf<T>();
+        out.reserve(members.size());
+        for (Behaviour* b : members)
+            out.push_back(componentCast<T>(b));
     }
     template <class T>
     T* findFirst() const {
-        for (Behaviour* b : enabledList)
-            if (b)
-                if (auto* t = componentCast<T>(b))
-                    return t;
-        return nullptr;
+        const std::vector<Behaviour*>& members = enabledOf<T>();
+        return members.empty() ? nullptr : componentCast<T>(members.front());
     }
     // A live object by its path of names from a scene root ("Canvas/Panel/Button").
     GameObject* findByPath(std::string_view path) const;
@@ -129,6 +123,29 @@ private:
 
     std::vector<Behaviour*> enabledList;
     size_t enabledCount = 0;
+    // The enabled behaviours of each type asked for by findAll or findFirst, in enabledList's
+    // order, kept up as behaviours are enabled and disabled: those lookups run every frame,
+    // and a walk over every enabled behaviour for the few of one type cost more than the
+    // rest of them.
+    struct TypeIndex {
+        const void* type;
+        bool (*matches)(Behaviour&);
+        std::vector<Behaviour*> members;
+    };
+    mutable std::vector<TypeIndex> typeIndexes;
+    template <class T>
+    const std::vector<Behaviour*>& enabledOf() const {
+        static const char key = 0;
+        for (const TypeIndex& index : typeIndexes)
+            if (index.type == &key)
+                return index.members;
+        TypeIndex& index = typeIndexes.emplace_back(
+            TypeIndex{&key, [](Behaviour& b) { return componentCast<T>(&b) != nullptr; }, {}});
+        for (Behaviour* b : enabledList)
+            if (b && index.matches(*b))
+                index.members.push_back(b);
+        return index.members;
+    }
     bool listHasHoles = false;
     int iterating = 0;
     std::vector<Ref<Behaviour>> pendingStart;

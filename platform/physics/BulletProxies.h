@@ -122,6 +122,16 @@ struct BodyProxy {
     Vec3 centerOfMass;
     // Linear velocity before the last step, for the contacts it produced.
     Vec3 stepVelocity;
+    // A body that only coasts: a sensor that neither falls, slows, spins nor is pushed, so a
+    // step would only carry it on along its velocity. The world carries it on itself and
+    // keeps it out of Bullet's integration and solver as a kinematic body; its broadphase
+    // bounds reach some way ahead along its path and are filed again only when it leaves them.
+    bool coasting = false;
+    // While coasting, the bounds of its shape about its origin, padded as Bullet pads them;
+    // they hold while it neither turns nor changes shape.
+    bool coastBounds = false;
+    btVector3 coastLo{0, 0, 0};
+    btVector3 coastHi{0, 0, 0};
 };
 
 // Where Bullet keeps a body whose object stands at `bp.pose`.

@@ -57,6 +57,31 @@ protected:
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
             m_nonStaticRigidBodies[i]->setHitFraction(1);
     }
+
+    // Coasting bodies are kinematic to Bullet only so that it leaves them out of its
+    // integration and solver: their velocity is their own, not one worked out from their
+    // moves, and the world files their bounds itself.
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (body && body->getActivationState() != ISLAND_SLEEPING &&
+                body->isKinematicObject() && !coasting(*body))
+                body->saveKinematicState(timeStep);
+        }
+    }
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if ((m_forceUpdateAllAabbs || o->isActive()) && !coasting(*o))
+                updateSingleAabb(o);
+        }
+    }
+
+private:
+    static bool coasting(const btCollisionObject& o) {
+        return o.getUserIndex() == detail::kBodyObject &&
+               static_cast<const BodyProxy*>(o.getUserPointer())->coasting;
+    }
 };
 
 bool isZero(const btVector3& v) {
@@ -151,9 +176,24 @@ void PhysicsWorld::step(float dt) {
         const int flags = body.getFlags();
         body.setFlags(still ? flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
                             : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        m.transforms.setCoasting(*r->proxy, detail::TransformSync::canCoast(*r->proxy));
     }
     // No sub-steps: the engine's step is the simulation's step.
     m.world.stepSimulation(dt, 0);
+    // Bullet finds contacts where bodies stand when the step begins and moves them after; the
+    // coasting bodies go on in the same order, by the same sum Bullet integrates them with. A
+    // step too short for Bullet to take moves nothing.
+    for (Rigidbody* r : m.bodies) {
+        detail::BodyProxy& bp = *r->proxy;
+        if (!bp.coasting || btFuzzyZero(dt))
+            continue;
+        btRigidBody& body = *bp.body;
+        btTransform t = body.getWorldTransform();
+        t.setOrigin(t.getOrigin() + body.getLinearVelocity() * dt);
+        body.setWorldTransform(t);
+        body.setInterpolationWorldTransform(t);
+        m.transforms.refile(bp);
+    }
     m.transforms.pull();
     m.transforms.posesChanged();
     m.contacts.dispatch(m.dispatcher);

@@ -46,6 +46,25 @@ bool isSolid(const Collider& c, const ColliderShape& s) {
     return !c.isTrigger && s.kind != ColliderShape::Kind::Mesh;
 }
 
+// How far ahead along its path, in seconds of flight, a coasting body's bounds are filed, and
+// how much wider than it they are. Otherwise a bullet leaves its bounds every step and is taken
+// out of the broadphase tree and put back each time, and a player's bullet that slides onto the
+// line of sight leaves them sideways. Longer and wider bounds meet more colliders they never
+// touch, each then a narrowphase test every step; these were the cheapest over several fights.
+constexpr float kFiledAhead = 0.2f;
+constexpr float kFiledAside = 0.5f;
+
+bool isZero(const btVector3& v) {
+    return v.x() == 0 && v.y() == 0 && v.z() == 0;
+}
+
+bool holds(const btBroadphaseProxy& filed, const btVector3& lo, const btVector3& hi) {
+    for (int i = 0; i < 3; ++i)
+        if (lo[i] < filed.m_aabbMin[i] || hi[i] > filed.m_aabbMax[i])
+            return false;
+    return true;
+}
+
 uint64_t poseVersion(const BodyProxy& bp) {
     uint64_t v = bp.owner->transform().chainVersion();
     for (const Collider* c : bp.children)
@@ -186,6 +205,7 @@ void TransformSync::applySettings(Rigidbody& r) {
         world.removeRigidBody(&body);
         bp.mass = mass;
         bp.kinematic = r.isKinematic;
+        bp.coasting = false;
         int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
         if (bp.kinematic)
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -229,6 +249,7 @@ void TransformSync::rebuildCompound(BodyProxy& bp) {
         mask |= layerTouches(p.layer);
     }
     bp.centerOfMass = volume > 0 ? weighted / volume : Vec3{};
+    bp.coastBounds = false;
     for (Collider* c : bp.children) {
         c->proxy->childIndex = compound.getNumChildShapes();
         compound.addChildShape(childTransform(bp, c->proxy->pose), c->proxy->shape.get());
@@ -266,6 +287,8 @@ void TransformSync::syncBody(BodyProxy& bp, bool force) {
     if (Pose now = bodyPose(*bp.owner); now != bp.pose) {
         // Written by code: a teleport for a dynamic body, the next target of a kinematic
         // one (Bullet derives its velocity from the move).
+        if (now.rotation != bp.pose.rotation)
+            bp.coastBounds = false;
         bp.pose = now;
         btTransform t = simulatedPose(bp);
         bp.body->setWorldTransform(t);
@@ -283,10 +306,12 @@ void TransformSync::syncBody(BodyProxy& bp, bool force) {
         bp.compound->updateChildTransform(static_cast<int>(i), childTransform(bp, now), false);
         reshaped = true;
     }
-    if (reshaped)
+    if (reshaped) {
         bp.compound->recalculateLocalAabb();
+        bp.coastBounds = false;
+    }
     if (moved || reshaped)
-        world.updateSingleAabb(bp.body.get());
+        refile(bp);
 }
 
 void TransformSync::sync() {
@@ -331,11 +356,16 @@ void TransformSync::pull() {
         BodyProxy& bp = *r->proxy;
         if (bp.kinematic)
             continue;
-        btTransform t = bp.body->getWorldTransform() *
-                        btTransform(btQuaternion::getIdentity(), toBullet(-bp.centerOfMass));
         Transform& xf = r->transform();
-        xf.setPosition(fromBullet(t.getOrigin()));
-        xf.setRotation(fromBullet(t.getRotation()));
+        if (bp.coasting) {
+            // It went straight on and did not turn: its rotation stays the one it was given.
+            xf.setPosition(fromBullet(bp.body->getWorldTransform()(toBullet(-bp.centerOfMass))));
+        } else {
+            btTransform t = bp.body->getWorldTransform() *
+                            btTransform(btQuaternion::getIdentity(), toBullet(-bp.centerOfMass));
+            xf.setPosition(fromBullet(t.getOrigin()));
+            xf.setRotation(fromBullet(t.getRotation()));
+        }
         bp.pose = bodyPose(*r);
         // The step moved it, and nothing else did since the sync before it.
         bp.poseVersion = poseVersion(bp);
@@ -351,10 +381,74 @@ void TransformSync::pull() {
 void TransformSync::refreshBounds() {
     if (!boundsStale)
         return;
+    // Coasting bodies' bounds hold them at all times.
     for (Rigidbody* r : bodies)
-        if (!r->proxy->kinematic)
+        if (!r->proxy->kinematic && !r->proxy->coasting)
             world.updateSingleAabb(r->proxy->body.get());
     boundsStale = false;
+}
+
+void TransformSync::refile(BodyProxy& bp) {
+    btRigidBody& body = *bp.body;
+    if (!bp.coasting) {
+        world.updateSingleAabb(&body);
+        return;
+    }
+    // The bounds Bullet itself would give it, padded for contacts the same way. A contact
+    // needs the shapes to overlap, well inside the pad, so the rounding of carrying the bounds
+    // along with the body instead of working them out again loses none.
+    const btVector3& at = body.getWorldTransform().getOrigin();
+    btVector3 lo, hi;
+    if (!bp.coastBounds) {
+        body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+        const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold,
+                            gContactBreakingThreshold);
+        lo -= pad;
+        hi += pad;
+        bp.coastLo = lo - at;
+        bp.coastHi = hi - at;
+        bp.coastBounds = true;
+    } else {
+        lo = at + bp.coastLo;
+        hi = at + bp.coastHi;
+    }
+    btBroadphaseProxy* filed = body.getBroadphaseHandle();
+    if (holds(*filed, lo, hi))
+        return;
+    const btVector3 ahead = body.getLinearVelocity() * kFiledAhead;
+    const btVector3 aside(kFiledAside, kFiledAside, kFiledAside);
+    btVector3 farLo = lo + ahead;
+    btVector3 farHi = hi + ahead;
+    farLo.setMin(lo);
+    farHi.setMax(hi);
+    world.getBroadphase()->setAabb(filed, farLo - aside, farHi + aside, world.getDispatcher());
+}
+
+bool TransformSync::canCoast(const BodyProxy& bp) {
+    const btRigidBody& body = *bp.body;
+    if (bp.kinematic || !bp.sensor || bp.gravity || bp.drag != 0 || bp.children.empty())
+        return false;
+    if (!isZero(body.getAngularVelocity()) || !isZero(body.getTotalForce()) ||
+        !isZero(body.getTotalTorque()) || body.getCcdSquareMotionThreshold() != 0)
+        return false;
+    // Bounds filed ahead of a body without a sensible velocity would be no bounds at all;
+    // Bullet's own checks handle it.
+    const float speed2 = body.getLinearVelocity().length2();
+    return std::isfinite(speed2) && speed2 * kFiledAhead * kFiledAhead < 1e10f;
+}
+
+void TransformSync::setCoasting(BodyProxy& bp, bool coasting) {
+    if (coasting == bp.coasting)
+        return;
+    bp.coasting = coasting;
+    bp.coastBounds = false;
+    btRigidBody& body = *bp.body;
+    const int flags = body.getCollisionFlags();
+    body.setCollisionFlags(coasting ? flags | btCollisionObject::CF_KINEMATIC_OBJECT
+                                    : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    // Simulated again, it starts its step from where it coasted to.
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    refile(bp);
 }
 
 }  // namespace gs::detail

@@ -33,6 +33,13 @@ public:
     // Fits the broadphase bounds of the bodies moved by the last step to where they now are,
     // for queries that find their candidates through those bounds.
     void refreshBounds();
+    // Brings a body's broadphase bounds up to where it now is; a coasting body's are filed
+    // ahead along its path and kept while they still hold it.
+    void refile(BodyProxy& bp);
+    // Whether a body may coast through the next step, and the switch between coasting and
+    // being simulated.
+    static bool canCoast(const BodyProxy& bp);
+    void setCoasting(BodyProxy& bp, bool coasting);
 
     void detach(ColliderProxy& p);
     void applySettings(Rigidbody& r);

@@ -203,6 +203,49 @@ TEST_F(LifecycleTest, FindsActiveComponentsDownUpAndAcrossTheScene) {
     EXPECT_EQ(engine.world().findByPath("root/a/b"), b);
 }
 
+TEST_F(LifecycleTest, FindAllKeepsToTheOrderBehavioursWereEnabledInThroughEveryChange) {
+    World& world = engine.world();
+    auto tags = [&] {
+        std::vector<std::string> out;
+        for (Probe* p : world.findAll<Probe>())
+            out.push_back(p->tag);
+        return out;
+    };
+    auto probe = [](GameObject* o, const char* tag) {
+        auto* p = o->addComponent<Probe>();
+        p->tag = tag;
+        return p;
+    };
+    Probe* a = probe(GameObject::create("a"), "a");
+    GameObject* bObject = GameObject::create("b");
+    probe(bObject, "b");
+    GameObject::create("k")->addComponent<Killer>();
+    EXPECT_EQ(tags(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(world.findAll<Behaviour>().size(), 3u) << "a base type finds every kind";
+
+    a->setEnabled(false);
+    EXPECT_EQ(tags(), std::vector<std::string>{"b"});
+    EXPECT_EQ(world.findFirst<Probe>()->tag, "b");
+    a->setEnabled(true);
+    EXPECT_EQ(tags(), (std::vector<std::string>{"b", "a"})) << "enabled again, it comes last";
+
+    GameObject* hidden = GameObject::create("c");
+    hidden->setActive(false);
+    probe(hidden, "c");
+    EXPECT_EQ(tags(), (std::vector<std::string>{"b", "a"}));
+    hidden->setActive(true);
+    EXPECT_EQ(tags(), (std::vector<std::string>{"b", "a", "c"}));
+
+    world.destroy(*bObject);
+    engine.frame(0.02);
+    EXPECT_EQ(tags(), (std::vector<std::string>{"a", "c"}));
+    a->setEnabled(false);
+    EXPECT_EQ(world.findFirst<Probe>()->tag, "c");
+    // Asked for the first time only now, after all of that.
+    EXPECT_EQ(world.findAll<Killer>().size(), 1u);
+    EXPECT_EQ(world.findAll<Behaviour>().size(), 2u);
+}
+
 TEST_F(LifecycleTest, SceneLoadDestroysOrdinaryObjectsAndKeepsKeptOnes) {
     GameObject* kept = GameObject::create("kept");
     kept->keepAcrossScenes();
