@@ -70,6 +70,7 @@ void PlayerPlane::onCreate() {
     currentHP = HP;
     rb = gameObject().getComponent<Rigidbody>();
     screenCenter = {Screen::width() * 0.5f, Screen::height() * 0.5f, 0};
+    sightMask = Layers::mask({TagLayers::layerRaycastEnemy});
 }
 
 void PlayerPlane::onPointerDown() {
@@ -148,9 +149,8 @@ void PlayerPlane::updateSight() {
     PhysicsWorld* physics = findService<PhysicsWorld>();
     if (camera && physics) {
         Ray ray = camera->screenPointToRay(screenCenter);
-        auto hit =
-            physics->raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
-                             Layers::mask({TagLayers::layerRaycastEnemy}));
+        auto hit = physics->raycast(ray.origin, ray.direction,
+                                    std::numeric_limits<float>::infinity(), sightMask);
         if (hit) {
             GameObject* struck = hit->gameObject.get();
             target = struck ? struck->getComponent<FireRaycastTarget>() : nullptr;

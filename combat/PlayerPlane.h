@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Sprite.h"
@@ -125,6 +126,7 @@ private:
     void startFailTimer();
 
     bool warnedTargetless = false;
+    LayerMask sightMask = 0;
 };
 
 }  // namespace gs
