@@ -1,6 +1,7 @@
 #include "platform/render/Mesh.h"
 
 #include "platform/data/JsonAsset.h"
+#include "platform/render/HeightField.h"
 
 #include <algorithm>
 #include <charconv>
@@ -57,6 +58,7 @@ Mesh meshOf(const std::vector<float>& pos, const std::vector<float>& nrm,
         m.indices.push_back(static_cast<uint32_t>(i));
     if (m.normals.empty())
         m.recalculateNormals();
+    m.heightField = HeightField::of(m);
     return m;
 }
 

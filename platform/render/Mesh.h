@@ -13,6 +13,8 @@
 
 namespace gs {
 
+class HeightField;
+
 // Triangle geometry in an object's local space. A mesh resource is resources/<path>.json:
 // {"positions": [x, y, z, ...], "normals": [...], "uvs": [u, v, ...], "colors": [r, g, b, a, ...],
 // "indices": [...]}; normals, uvs and colors are optional (normals are then averaged from the
@@ -27,6 +29,9 @@ public:
     std::vector<Vec2> uvs;
     std::vector<Color> colors;
     std::vector<uint32_t> indices;
+    // Set when the mesh is read, if it is ground (see HeightField); code that changes the
+    // lists afterwards must set it again or clear it.
+    std::shared_ptr<const HeightField> heightField;
 
     static std::shared_ptr<Mesh> load(const std::string& path);
     static LoadResult<Mesh> fromJson(const nlohmann::json& json);
