@@ -247,7 +247,10 @@ struct GlRenderer::Impl {
 
     LitProgram* litProgram(size_t v) {
         LitProgram& l = lit[v];
-        if (buildOnce(l, "lit", shaders::kLitVertex, shaders::kLitFragment,
+        // The defines are only put together for a build: a frame asks for its programs once
+        // a draw, and the text of two defines is past what a string holds without the heap.
+        if (!l.program && !l.tried &&
+            buildOnce(l, "lit", shaders::kLitVertex, shaders::kLitFragment,
                       definesOf(v, {{kLitTextured, shaders::kLitTextured},
                                     {kLitFlatPerPixel, shaders::kLitFlatPerPixel}}))) {
             GlProgram& p = *l.program;
@@ -266,7 +269,8 @@ struct GlRenderer::Impl {
 
     UnlitProgram* unlitProgram(size_t v) {
         UnlitProgram& u = unlit[v];
-        if (buildOnce(u, "unlit", shaders::kUnlitVertex, shaders::kUnlitFragment,
+        if (!u.program && !u.tried &&
+            buildOnce(u, "unlit", shaders::kUnlitVertex, shaders::kUnlitFragment,
                       definesOf(v, {{kUnlitTextured, shaders::kUnlitTextured},
                                     {kUnlitFog, shaders::kUnlitFog}}))) {
             GlProgram& p = *u.program;
