@@ -338,8 +338,8 @@ TEST_F(FrameBuilderTest, TheViewCarriesWhereTheSunsDiscMayShow) {
 // Hills `rise` high over a 1000 m square from -500 to 500, corners given to each face apart.
 std::shared_ptr<Mesh> hills(float rise) {
     auto m = std::make_shared<Mesh>();
-    constexpr int kCells = 40;
-    constexpr float kSize = 25, kFrom = -500;
+    constexpr int kCells = 20;
+    constexpr float kSize = 50, kFrom = -500;
     auto height = [rise](float x, float z) {
         return rise * (std::sin(x / 90) * std::cos(z / 70) + 1) / 2;
     };
