@@ -1,6 +1,7 @@
 #include "platform/render/Mesh.h"
 
 #include "platform/data/JsonAsset.h"
+#include "platform/render/HeightField.h"
 
 #include <algorithm>
 #include <charconv>
@@ -57,6 +58,7 @@ Mesh meshOf(const std::vector<float>& pos, const std::vector<float>& nrm,
     for (uint64_t i : indices)
         m.indices.push_back(static_cast<uint32_t>(i));
     m.normalsFromFaces = m.normals.empty();
+    m.heightField = HeightField::of(m);
     return m;
 }
 

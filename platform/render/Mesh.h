@@ -13,6 +13,8 @@
 
 namespace gs {
 
+class HeightField;
+
 // A vertex colour as it is drawn, a byte a channel (0-255 for 0-1). Held so rather than as
 // four floats because a mesh's colours are only ever drawn, and the terrain has one for each
 // of its 23 000 corners.
@@ -42,6 +44,9 @@ public:
     // its faces' smooth normals stand in for them. They are worked out for each upload rather
     // than kept beside the file's data, which nothing else reads.
     bool normalsFromFaces = false;
+    // Set when the mesh is read, if it is ground (see HeightField); code that changes the
+    // lists afterwards must set it again or clear it.
+    std::shared_ptr<const HeightField> heightField;
 
     static std::shared_ptr<Mesh> load(const std::string& path);
     static LoadResult<Mesh> fromJson(const nlohmann::json& json);

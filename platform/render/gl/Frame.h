@@ -10,6 +10,7 @@
 #include "platform/ui/StencilState.h"
 #include "platform/ui/UiMesh.h"
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -77,6 +78,11 @@ struct DrawCommand {
     bool transparent = false;
 };
 
+// The sky's grid over the screen, cells row by row from the lower left.
+inline constexpr int kSkyColumns = 24;
+inline constexpr int kSkyRows = 16;
+inline constexpr int kSkyCells = kSkyColumns * kSkyRows;
+
 struct FrameView {
     bool hasCamera = false;
     Mat4 viewProjection, screenProjection;
@@ -86,6 +92,8 @@ struct FrameView {
     // Where on the screen (normalised device coordinates) the sun's disc may show, if
     // anywhere.
     std::optional<Rect> sunDisc;
+    // The sky's cells that ground drawn this frame is sure to hide, which the sky leaves out.
+    std::bitset<kSkyCells> skyHidden;
 };
 
 struct Frame {

@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/HeightField.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -48,6 +49,8 @@ DrawCommand skyCommand() {
 }  // namespace
 
 const Frame& FrameBuilder::build(const World& world, int width, int height, double now) {
+    targetWidth = width;
+    targetHeight = height;
     setUpView(world, width, height);
     out.vertices.clear();
     out.indices.clear();
@@ -127,6 +130,124 @@ std::optional<Rect> sunDiscBounds(const Mat4& viewProjection, Vec3 eye, Vec3 toS
     return Rect::fromMinMax(low, high);
 }
 
+void hideSkyUnderGround(const HeightField& field, const Mesh& mesh, const Mat4& model,
+                        const Mat4& viewProjection, Vec3 eye, float nearReach, float farDepth,
+                        int width, int height, std::bitset<kSkyCells>& hidden) {
+    if (width <= 0 || height <= 0)
+        return;
+    // Turned, moved and evenly scaled: distances scale by one factor, and up stays the
+    // sheet's up.
+    const Vec3 axes[3] = {{model.at(0, 0), model.at(1, 0), model.at(2, 0)},
+                          {model.at(0, 1), model.at(1, 1), model.at(2, 1)},
+                          {model.at(0, 2), model.at(1, 2), model.at(2, 2)}};
+    const float scale = axes[0].length();
+    constexpr float kEven = 1e-4f;
+    if (!(scale > 0) || model.at(3, 0) != 0 || model.at(3, 1) != 0 || model.at(3, 2) != 0 ||
+        model.at(3, 3) != 1)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(axes[i].length() - scale) > scale * kEven)
+            return;
+        if (std::abs(dot(axes[i], axes[(i + 1) % 3])) > scale * scale * kEven)
+            return;
+    }
+    if (dot(cross(axes[0], axes[1]), axes[2]) <= 0)
+        return;
+
+    // A view ray from an eye above the sheet to a point below its lowest inside the rectangle
+    // crosses the sheet on the way. The crossing is nearer than that point, so inside the far
+    // plane when the point is; and it is beyond the near plane when the eye is clear of the
+    // sheet by the near plane's reach, plus what the steepest slope could rise toward the eye
+    // within that reach.
+    const Vec3 local = model.inverse().transformPoint(eye);
+    const std::optional<float> ground = field.heightAt(mesh, local.x, local.z);
+    if (!ground || (local.y - *ground) * scale <= nearReach * (1 + field.maxSlope()) * 1.01f)
+        return;
+    const Vec2 lo = field.low(), hi = field.high();
+    const float spread =
+        std::max({hi.x - lo.x, hi.y - lo.y, field.maxHeight() - field.minHeight()});
+    const float inset = spread * 1e-5f;
+    const float floor = field.minHeight() - spread * 1e-5f - 1e-3f;
+    const Vec3 corners[4] = {{lo.x + inset, floor, lo.y + inset},
+                             {hi.x - inset, floor, lo.y + inset},
+                             {hi.x - inset, floor, hi.y - inset},
+                             {lo.x + inset, floor, hi.y - inset}};
+    // The floor's rectangle in clip space, cut to what lies between the near plane and just
+    // inside the far one (clip w is the depth along the view).
+    using Clip = std::array<float, 4>;
+    std::array<Clip, 8> poly, next;
+    size_t count = 4;
+    for (size_t i = 0; i < 4; ++i)
+        viewProjection.transform4(model.transformPoint(corners[i]), poly[i].data());
+    auto cut = [&](auto&& side) {
+        size_t kept = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const Clip& a = poly[i];
+            const Clip& b = poly[(i + 1) % count];
+            const float da = side(a), db = side(b);
+            if (da >= 0)
+                next[kept++] = a;
+            if ((da >= 0) != (db >= 0)) {
+                const float t = da / (da - db);
+                Clip c;
+                for (int k = 0; k < 4; ++k)
+                    c[k] = a[k] + (b[k] - a[k]) * t;
+                next[kept++] = c;
+            }
+        }
+        poly = next;
+        count = kept;
+    };
+    cut([](const Clip& c) { return c[2] + c[3]; });
+    cut([farDepth](const Clip& c) { return farDepth * 0.999f - c[3]; });
+    if (count < 3)
+        return;
+
+    // In pixels, where the rule that keeps the cells clear of the floor's edge is measured.
+    std::array<Vec2, 8> px;
+    for (size_t i = 0; i < count; ++i) {
+        const Clip& c = poly[i];
+        if (!(c[3] > 0))
+            return;
+        px[i] = {(c[0] / c[3] + 1) * 0.5f * static_cast<float>(width),
+                 (c[1] / c[3] + 1) * 0.5f * static_cast<float>(height)};
+    }
+    float turn = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Vec2 a = px[i], b = px[(i + 1) % count];
+        turn += a.x * b.y - b.x * a.y;
+    }
+    if (turn == 0)
+        return;
+    const float sign = turn > 0 ? 1.0f : -1.0f;
+    // Four pixels: a scene drawn at a quarter of the size still keeps a whole pixel clear.
+    constexpr float kMargin = 4;
+    auto inside = [&](Vec2 q) {
+        for (size_t i = 0; i < count; ++i) {
+            const Vec2 a = px[i], e = px[(i + 1) % count] - a;
+            const float length = e.length();
+            if (length == 0)
+                continue;
+            const Vec2 r = q - a;
+            if (sign * (e.x * r.y - e.y * r.x) < kMargin * length)
+                return false;
+        }
+        return true;
+    };
+    std::array<bool, (kSkyColumns + 1) * (kSkyRows + 1)> in;
+    for (int y = 0; y <= kSkyRows; ++y)
+        for (int x = 0; x <= kSkyColumns; ++x)
+            in[y * (kSkyColumns + 1) + x] =
+                inside({static_cast<float>(x) / kSkyColumns * static_cast<float>(width),
+                        static_cast<float>(y) / kSkyRows * static_cast<float>(height)});
+    for (int y = 0; y < kSkyRows; ++y)
+        for (int x = 0; x < kSkyColumns; ++x) {
+            const int at = y * (kSkyColumns + 1) + x;
+            if (in[at] && in[at + 1] && in[at + kSkyColumns + 1] && in[at + kSkyColumns + 2])
+                hidden.set(static_cast<size_t>(y * kSkyColumns + x));
+        }
+}
+
 void FrameBuilder::setUpView(const World& world, int width, int height) {
     FrameView& view = out.view;
     Camera* cam = Camera::main();
@@ -139,7 +260,13 @@ void FrameBuilder::setUpView(const World& world, int width, int height) {
         view.cameraPosition = t.position();
         view.cameraRight = t.right();
         view.cameraUp = t.up();
+        // The near plane's corners, the farthest of its points from the eye.
+        const Mat4 projection = cam->projectionMatrix();
+        const float sx = 1 / projection.at(0, 0), sy = 1 / projection.at(1, 1);
+        nearReach = cam->nearClipPlane * std::sqrt(1 + sx * sx + sy * sy);
+        farDepth = cam->farClipPlane;
     }
+    view.skyHidden.reset();
     const Vec2 screen = Canvas::screenSize();
     const float sw = screen.x > 0 ? screen.x : static_cast<float>(width);
     const float sh = screen.y > 0 ? screen.y : static_cast<float>(height);
@@ -214,6 +341,10 @@ void FrameBuilder::addMesh(MeshRenderer& r, bool transparent) {
     const Mat4 model = r.transform().localToWorldMatrix();
     std::copy(std::begin(model.m), std::end(model.m), instance.model);
     normalMatrixOf(model, instance.normalMatrix);
+    if (!transparent && mesh->heightField && out.view.hasCamera)
+        hideSkyUnderGround(*mesh->heightField, *mesh, model, out.view.viewProjection,
+                           out.view.cameraPosition, nearReach, farDepth, targetWidth, targetHeight,
+                           out.view.skyHidden);
     if (transparent) {
         // Blended meshes keep their far-to-near places, one draw each.
         c.firstInstance = static_cast<uint32_t>(out.instances.size());

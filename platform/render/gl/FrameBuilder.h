@@ -22,6 +22,19 @@ inline constexpr float kSunDiscEdge = 0.985f;
 // the cone is in view.
 std::optional<Rect> sunDiscBounds(const Mat4& viewProjection, Vec3 eye, Vec3 toSun, float cosEdge);
 
+class HeightField;
+class Mesh;
+
+// Marks in `hidden` the cells of the sky's grid that the ground `field` (of `mesh`, placed by
+// `model`) is sure to cover, seen through `viewProjection` from `eye` on a target of `width` ×
+// `height` pixels; `nearReach` is how far from the eye the near plane's corners lie and
+// `farDepth` how far along the view the far plane is. Nothing is
+// marked unless the eye is over the ground, clear of it by more than the near plane could cut
+// away, and `model` turns, moves and scales the ground evenly without mirroring it.
+void hideSkyUnderGround(const HeightField& field, const Mesh& mesh, const Mat4& model,
+                        const Mat4& viewProjection, Vec3 eye, float nearReach, float farDepth,
+                        int width, int height, std::bitset<kSkyCells>& hidden);
+
 class Canvas;
 class Graphic;
 class MeshRenderer;
@@ -62,6 +75,8 @@ private:
     };
 
     Frame out;
+    int targetWidth = 0, targetHeight = 0;
+    float nearReach = 0, farDepth = 0;
     // Scratch kept from frame to frame, so a steady frame allocates nothing.
     RenderQueue queue;
     std::vector<PendingMesh> pendingOpaque;

@@ -176,6 +176,8 @@ struct GlRenderer::Impl {
     RenderSettings settings;
     GlyphAtlas atlas;
     std::array<LitProgram, kLitVariants> lit;
+    // A variant of the mesh shader did not build.
+    bool litFailed = false;
     std::array<UnlitProgram, kUnlitVariants> unlit;
     SkyProgram sky, sunDisc;
     LazyProgram copy;
@@ -257,6 +259,8 @@ struct GlRenderer::Impl {
             if (view)
                 frameUniforms(l, *view);
         }
+        if (!l.program && l.tried)
+            litFailed = true;
         return l.program ? &l : nullptr;
     }
 
@@ -674,8 +678,20 @@ struct GlRenderer::Impl {
         if (counting)
             countState();
         glBindVertexArray(emptyArray);
-        glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertices);
-        count(shaders::kSkyVertices / 3);
+        // Runs of the cells no ground hides, each cell its six corners in row order. A lit
+        // program that did not build leaves its ground undrawn, so then the sky goes down whole.
+        const bool trustHidden = !litFailed;
+        for (int cell = 0; cell < kSkyCells;) {
+            if (trustHidden && v.skyHidden[static_cast<size_t>(cell)]) {
+                ++cell;
+                continue;
+            }
+            const int first = cell;
+            while (cell < kSkyCells && !(trustHidden && v.skyHidden[static_cast<size_t>(cell)]))
+                ++cell;
+            glDrawArrays(GL_TRIANGLES, first * 6, (cell - first) * 6);
+            count((cell - first) * 2);
+        }
         if (counting || !v.sunDisc)
             return;
         glEnable(GL_BLEND);

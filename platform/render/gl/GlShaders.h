@@ -3,6 +3,8 @@
 // The renderer's shaders, GLSL ES 3.00: the same text compiles on phones and on desktop core
 // contexts.
 
+#include "platform/render/gl/Frame.h"
+
 namespace gs::shaders {
 
 // Meshes lit by the one directional light, faded into the sky with distance. A software
@@ -171,14 +173,12 @@ void main() {
 // The sky: a grid over the screen, coloured by the height of the view direction, with a halo
 // around the sun. The gradient and the halo change slowly across the screen, so they are worked
 // out at the grid's corners and the pixels only take them over. It is drawn first, under
-// everything, so it tests no depth. The sun's small bright disc goes on in a second draw (the
-// variant DISC) over only the rectangle of the screen where the disc can show, given as
+// everything, so it tests no depth, and it leaves out the cells that ground is sure to cover
+// (kSkyColumns × kSkyRows, the grid below). The sun's small bright disc goes on in a second draw
+// (the variant DISC) over only the rectangle of the screen where the disc can show, given as
 // uDiscBounds (lower-left and upper-right corners in normalised device coordinates), and adds
 // the disc per pixel there.
 inline constexpr const char* kSkyDisc = "#define DISC\n";
-inline constexpr int kSkyColumns = 24;
-inline constexpr int kSkyRows = 16;
-inline constexpr int kSkyVertices = kSkyColumns * kSkyRows * 6;
 inline constexpr int kSkyDiscVertices = 6;
 inline constexpr const char* kSkyVertex = R"(#version 300 es
 uniform mat4 uInverseViewProjection;

@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/HeightField.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -333,3 +334,146 @@ TEST_F(FrameBuilderTest, TheViewCarriesWhereTheSunsDiscMayShow) {
 }
 
 }  // namespace
+
+// Hills `rise` high over a 1000 m square from -500 to 500, corners given to each face apart.
+std::shared_ptr<Mesh> hills(float rise) {
+    auto m = std::make_shared<Mesh>();
+    constexpr int kCells = 20;
+    constexpr float kSize = 50, kFrom = -500;
+    auto height = [rise](float x, float z) {
+        return rise * (std::sin(x / 90) * std::cos(z / 70) + 1) / 2;
+    };
+    for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x) {
+            const int corners[6][2] = {{x, z}, {x, z + 1},     {x + 1, z + 1},
+                                       {x, z}, {x + 1, z + 1}, {x + 1, z}};
+            for (const auto& c : corners) {
+                const float px = kFrom + static_cast<float>(c[0]) * kSize,
+                            pz = kFrom + static_cast<float>(c[1]) * kSize;
+                m->indices.push_back(static_cast<uint32_t>(m->positions.size()));
+                m->positions.push_back({px, height(px, pz), pz});
+            }
+        }
+    m->recalculateNormals();
+    m->heightField = HeightField::of(*m);
+    return m;
+}
+
+// Where along `ray` it first meets a face of `m` placed by `model`, if anywhere.
+std::optional<Vec3> firstHit(const Mesh& m, const Mat4& model, const Ray& ray) {
+    std::optional<float> best;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const Vec3 a = model.transformPoint(m.positions[m.indices[t]]);
+        const Vec3 e1 = model.transformPoint(m.positions[m.indices[t + 1]]) - a;
+        const Vec3 e2 = model.transformPoint(m.positions[m.indices[t + 2]]) - a;
+        const Vec3 p = cross(ray.direction, e2);
+        const float det = dot(e1, p);
+        if (std::abs(det) < 1e-9f)
+            continue;
+        const Vec3 s = ray.origin - a;
+        const float u = dot(s, p) / det;
+        const Vec3 q = cross(s, e1);
+        const float v = dot(ray.direction, q) / det;
+        const float d = dot(e2, q) / det;
+        if (u >= 0 && v >= 0 && u + v <= 1 && d > 0 && (!best || d < *best))
+            best = d;
+    }
+    if (!best)
+        return std::nullopt;
+    return ray.origin + ray.direction * *best;
+}
+
+TEST_F(FrameBuilderTest, TheSkyIsLeftOutOnlyWhereTheGroundCoversEveryPixel) {
+    // On nearly flat ground the sky's edge is the floor's edge itself, with no hill in front.
+    const auto high = hills(80), low = hills(0.5f);
+    ASSERT_TRUE(high->heightField);
+    ASSERT_TRUE(low->heightField);
+    struct Case {
+        const char* what;
+        Vec3 eye, angles;
+        float far = 2000;
+        Vec3 groundScale{1, 1, 1};
+        float groundTurn = 0;
+        bool someHidden = true;
+        bool flat = false;
+    };
+    const Case cases[] = {
+        {"level over the hills", {0, 120, -300}, {0, 0, 0}},
+        {"diving", {0, 150, 0}, {60, 20, 0}},
+        {"banked", {-100, 110, 0}, {10, 45, 40}},
+        {"looking down from high up", {0, 900, 0}, {85, 0, 0}},
+        {"near the edge, looking out past it", {0, 130, 450}, {50, 0, 0}},
+        {"upside down", {0, 150, 0}, {30, 0, 180}},
+        {"a far plane short of the ground's end", {0, 130, -400}, {25, 0, 0}, 300},
+        {"a far plane short of flat ground",
+         {0, 30, -400},
+         {10, 0, 0},
+         60,
+         {1, 1, 1},
+         0,
+         true,
+         true},
+        {"just clear of flat ground", {0, 1.2f, 0}, {20, 0, 0}, 2000, {1, 1, 1}, 0, true, true},
+        {"closer to flat ground than the near plane reaches",
+         {0, 0.5f, 0},
+         {20, 0, 0},
+         2000,
+         {1, 1, 1},
+         0,
+         false,
+         true},
+        {"over turned and scaled ground", {0, 200, 0}, {20, 0, 0}, 3000, {2, 2, 2}, 30},
+        {"under the ground", {0, -10, 0}, {20, 0, 0}, 2000, {1, 1, 1}, 0, false},
+        {"beside the ground", {0, 120, -700}, {20, 0, 0}, 2000, {1, 1, 1}, 0, false},
+        {"skimming the ground closer than the near plane reaches",
+         {0, 40.4f, 0},
+         {30, 0, 0},
+         2000,
+         {1, 1, 1},
+         0,
+         false},
+        {"over mirrored ground", {0, 200, 0}, {30, 0, 0}, 2000, {-1, 1, 1}, 0, false},
+    };
+    for (const Case& c : cases) {
+        const auto& ground = c.flat ? low : high;
+        World& world = engine.world();
+        GameObject* g = world.createObject("Ground");
+        g->transform().setLocalScale(c.groundScale);
+        g->transform().setEulerAngles({0, c.groundTurn, 0});
+        g->addComponent<MeshFilter>()->setMesh(ground);
+        g->addComponent<MeshRenderer>();
+        GameObject* eye = world.createObject("Camera");
+        eye->transform().setPosition(c.eye);
+        eye->transform().setEulerAngles(c.angles);
+        auto* cam = eye->addComponent<Camera>();
+        cam->isMain = true;
+        cam->farClipPlane = c.far;
+        const Frame& f = build();
+        const auto hidden = f.view.skyHidden;
+        EXPECT_EQ(hidden.any(), c.someHidden) << c.what << ": " << hidden.count() << " cells";
+
+        // Every pixel of a left-out cell looks at ground between the near and far planes.
+        const Mat4 model = g->transform().localToWorldMatrix();
+        const Vec3 forward = eye->transform().forward();
+        const float cw = static_cast<float>(kWidth) / kSkyColumns,
+                    ch = static_cast<float>(kHeight) / kSkyRows;
+        for (int cell = 0; cell < kSkyCells; ++cell) {
+            if (!hidden[static_cast<size_t>(cell)])
+                continue;
+            const float x0 = static_cast<float>(cell % kSkyColumns) * cw,
+                        y0 = static_cast<float>(cell / kSkyColumns) * ch;
+            for (auto [fx, fy] : {std::pair{0.0f, 0.0f}, {1, 0}, {0, 1}, {1, 1}, {0.5f, 0.5f}}) {
+                const Vec3 pixel{x0 + 0.5f + fx * (cw - 1), y0 + 0.5f + fy * (ch - 1), 0};
+                const std::optional<Vec3> hit =
+                    firstHit(*ground, model, cam->screenPointToRay(pixel));
+                ASSERT_TRUE(hit) << c.what << ": cell " << cell << " shows no ground";
+                const float depth = dot(*hit - c.eye, forward);
+                EXPECT_GT(depth, cam->nearClipPlane) << c.what << ": cell " << cell;
+                EXPECT_LT(depth, c.far) << c.what << ": cell " << cell;
+            }
+        }
+        world.destroy(*g);
+        world.destroy(*eye);
+        engine.frame(1.0 / 60);
+    }
+}

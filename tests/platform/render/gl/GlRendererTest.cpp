@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/HeightField.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -16,6 +17,7 @@
 #include "platform/render/SortingLayers.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/gl/Frame.h"
 #include "platform/render/gl/GlyphAtlas.h"
 #include "platform/render/gl/RenderSettings.h"
 #include "platform/ui/Canvas.h"
@@ -648,4 +650,61 @@ TEST_F(GlRendererTest, TheSunsDiscReachesInFromJustPastTheEdge) {
     const Color32 edge = px.at(kWidth - 1, kHeight / 2), across = px.at(0, kHeight / 2);
     EXPECT_GT(edge.r, across.r + 60) << describe(edge) << " against " << describe(across);
     EXPECT_LT(px.at(kWidth - 1, kHeight - 1).r, edge.r) << "the disc is round, not a band";
+}
+
+// The sky leaves out what ground is sure to cover, and the ground then covers all of it: a
+// frame of magenta drawn before leaves not one pixel behind, wherever the camera turns.
+TEST_F(GlRendererTest, GroundCoversEveryPixelTheSkyLeavesOut) {
+    // A 60 × 60 grid of gentle hills, 20 m cells, corners given to each face apart.
+    auto ground = std::make_shared<Mesh>();
+    constexpr int kCells = 60;
+    for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x) {
+            const int corners[6][2] = {{x, z}, {x, z + 1},     {x + 1, z + 1},
+                                       {x, z}, {x + 1, z + 1}, {x + 1, z}};
+            for (const auto& c : corners) {
+                const float px = static_cast<float>(c[0] - kCells / 2) * 20,
+                            pz = static_cast<float>(c[1] - kCells / 2) * 20;
+                ground->indices.push_back(static_cast<uint32_t>(ground->positions.size()));
+                ground->positions.push_back({px, 6 * std::sin(px / 50) * std::cos(pz / 40), pz});
+            }
+        }
+    ground->recalculateNormals();
+    ground->heightField = HeightField::of(*ground);
+    ASSERT_TRUE(ground->heightField);
+    auto green = std::make_shared<Material>();
+    green->color = {0.2f, 0.7f, 0.2f, 1};
+    GameObject* g = engine.world().createObject("Ground");
+    g->addComponent<MeshFilter>()->setMesh(ground);
+    g->addComponent<MeshRenderer>()->setMaterials({{"", green}});
+    const int groundTriangles = static_cast<int>(ground->triangleCount());
+
+    const Vec3 poses[][2] = {{{0, 30, 0}, {10, 0, 0}},
+                             {{50, 20, -100}, {35, 40, 25}},
+                             {{0, 200, 0}, {80, 0, 0}},
+                             {{-500, 40, -500}, {5, 45, 0}},
+                             {{100, 12, 200}, {20, 200, -60}}};
+    for (const auto& [at, angles] : poses) {
+        // Magenta everywhere, drawn as UI with no camera: the renderer then clears to black
+        // and draws the overlay over all of it.
+        GameObject* hud = makeCanvas("Magenta", 0);
+        makeGraphic(hud->name() + " fill", hud, {0, 0, kWidth, kHeight}, {1, 0, 1, 1});
+        g->setActive(false);
+        draw();
+        engine.world().destroy(*hud);
+        g->setActive(true);
+        Camera* cam = makeCamera(at);
+        cam->transform().setEulerAngles(angles);
+        const Pixels px = draw();
+        const int triangles = context->renderer()->lastFrameStats().triangles;
+        int magenta = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const Color32 c = px.at(x, y);
+                magenta += c.r > 200 && c.b > 200 && c.g < 60;
+            }
+        EXPECT_EQ(magenta, 0) << "camera at " << at.x << ", " << at.y << ", " << at.z;
+        EXPECT_LT(triangles, groundTriangles + 2 * kSkyCells) << "some of the sky left out";
+        engine.world().destroy(cam->gameObject());
+    }
 }
