@@ -18,6 +18,10 @@ class Rigidbody;
 
 namespace gs::detail {
 
+// Exactly zero: a body with no spin, force or torque at all, not merely a small one.
+inline bool isZero(const btVector3& v) {
+    return v.x() == 0 && v.y() == 0 && v.z() == 0;
+}
 inline btVector3 toBullet(Vec3 v) {
     return {v.x, v.y, v.z};
 }

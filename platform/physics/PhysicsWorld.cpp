@@ -84,10 +84,6 @@ private:
     }
 };
 
-bool isZero(const btVector3& v) {
-    return v.x() == 0 && v.y() == 0 && v.z() == 0;
-}
-
 template <class T, class Slot>
 void swapRemove(std::vector<T*>& list, size_t slot, Slot slotOf) {
     list[slot] = list.back();
@@ -172,7 +168,8 @@ void PhysicsWorld::step(float dt) {
         // The gyroscopic term of a body that neither spins nor is twisted comes out zero, and
         // adding it to a zero torque changes no bit, so the solver is spared working it out.
         // Most bodies in a fight are bullets, which never turn.
-        const bool still = isZero(body.getAngularVelocity()) && isZero(body.getTotalTorque());
+        const bool still =
+            detail::isZero(body.getAngularVelocity()) && detail::isZero(body.getTotalTorque());
         const int flags = body.getFlags();
         body.setFlags(still ? flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
                             : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);

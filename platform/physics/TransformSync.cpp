@@ -54,10 +54,6 @@ bool isSolid(const Collider& c, const ColliderShape& s) {
 constexpr float kFiledAhead = 0.2f;
 constexpr float kFiledAside = 0.5f;
 
-bool isZero(const btVector3& v) {
-    return v.x() == 0 && v.y() == 0 && v.z() == 0;
-}
-
 bool holds(const btBroadphaseProxy& filed, const btVector3& lo, const btVector3& hi) {
     for (int i = 0; i < 3; ++i)
         if (lo[i] < filed.m_aabbMin[i] || hi[i] > filed.m_aabbMax[i])
