@@ -3,7 +3,9 @@
 // the start-up before it and the idle dialog after it. The runs are deterministic, so the
 // combat's wall time is a run stopped at the outcome less a run stopped at the gate. Counters:
 // game seconds of combat, their wall time (medians of the iterations) and the speed as a
-// multiple of real time. GUNSIGHT_BIN runs another build of the game. Goal: 1000×.
+// multiple of real time. The same figures in CPU time (the game's user and system time) are
+// steadier than wall time on a shared machine. GUNSIGHT_BIN runs another build of the game.
+// Goal: 1000×.
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -17,14 +19,27 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `gunsight sim` to `seconds` of game time; wall seconds, or negative on failure.
-double runSim(double seconds, const fs::path& dir, const std::string& trace) {
+// CPU seconds used by the children that have ended so far.
+double childCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Run {
+    double wall = -1, cpu = -1;  // seconds; negative on failure
+};
+
+// Runs `gunsight sim` to `seconds` of game time.
+Run runSim(double seconds, const fs::path& dir, const std::string& trace) {
     char limit[32];
     std::snprintf(limit, sizeof limit, "%.6f", seconds);
     const char* binary =
@@ -34,11 +49,14 @@ double runSim(double seconds, const fs::path& dir, const std::string& trace) {
                                 " --data-dir \"" + (dir / "data").string() + "\" --trace \"" +
                                 trace + "\" > \"" + (dir / "out.log").string() + "\" 2>&1";
     fs::remove_all(dir / "data");
+    const double cpuBefore = childCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const int code = std::system(command.c_str());
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return code == 0 ? wall : -1;
+    if (code != 0)
+        return {};
+    return {wall, childCpuSeconds() - cpuBefore};
 }
 
 struct Combat {
@@ -76,7 +94,7 @@ void BM_GameAirCombat(benchmark::State& state) {
         fs::temp_directory_path() / ("gunsight-bench-sim-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path trace = dir / "trace.jsonl";
-    if (runSim(300, dir, trace.string()) < 0) {
+    if (runSim(300, dir, trace.string()).wall < 0) {
         state.SkipWithError("gunsight sim failed");
         return;
     }
@@ -85,19 +103,27 @@ void BM_GameAirCombat(benchmark::State& state) {
         state.SkipWithError("no gate or no outcome in the trace");
         return;
     }
-    std::vector<double> walls;
+    std::vector<double> walls, cpus;
     for (auto _ : state) {
-        const double toGate = runSim(c.gate, dir, "/dev/null");
-        const double toOutcome = runSim(c.outcome, dir, "/dev/null");
-        const double combat = toOutcome - toGate;
+        const Run toGate = runSim(c.gate, dir, "/dev/null");
+        const Run toOutcome = runSim(c.outcome, dir, "/dev/null");
+        if (toGate.wall < 0 || toOutcome.wall < 0) {
+            state.SkipWithError("gunsight sim failed");
+            break;
+        }
+        const double combat = toOutcome.wall - toGate.wall;
         state.SetIterationTime(std::max(combat, 1e-9));
         walls.push_back(combat);
+        cpus.push_back(toOutcome.cpu - toGate.cpu);
     }
     fs::remove_all(dir);
-    const double wall = median(walls);
-    state.counters["combat_game_s"] = c.outcome - c.gate;
+    const double game = c.outcome - c.gate;
+    const double wall = median(walls), cpu = median(cpus);
+    state.counters["combat_game_s"] = game;
     state.counters["combat_wall_s"] = wall;
-    state.counters["times_real_time"] = wall > 0 ? (c.outcome - c.gate) / wall : 0;
+    state.counters["times_real_time"] = wall > 0 ? game / wall : 0;
+    state.counters["combat_cpu_s"] = cpu;
+    state.counters["times_real_time_cpu"] = cpu > 0 ? game / cpu : 0;
 }
 
 BENCHMARK(BM_GameAirCombat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
