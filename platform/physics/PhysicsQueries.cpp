@@ -4,6 +4,8 @@
 #include "platform/physics/ColliderShapes.h"
 #include "platform/physics/ContactTracker.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -24,8 +26,13 @@ ColliderProxy* colliderOf(const btCollisionObjectWrapper* w) {
                                                 : nullptr;
 }
 
+// Bullet's default ray test for convex shapes stops once its estimate is near enough, which on
+// a long ray can be metres off: it reports hits on rays that pass beside a box, and the hit
+// effect of a bullet then shows in the air. Its GJK cast is accurate, if dearer.
+constexpr unsigned kAccurateConvexRays = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+
 struct ClosestRayHit final : btCollisionWorld::RayResultCallback {
-    explicit ClosestRayHit(PhysicsQueries::Filter f) : filter(f) {}
+    explicit ClosestRayHit(PhysicsQueries::Filter f) : filter(f) { m_flags |= kAccurateConvexRays; }
     PhysicsQueries::Filter filter;
     ColliderProxy* best = nullptr;
     btVector3 normal{0, 0, 0};
@@ -50,6 +57,7 @@ struct ClosestRayHit final : btCollisionWorld::RayResultCallback {
 
 // The nearest hit on one known collider.
 struct SingleRayHit final : btCollisionWorld::RayResultCallback {
+    SingleRayHit() { m_flags |= kAccurateConvexRays; }
     btVector3 normal{0, 0, 0};
     bool normalInWorld = true;
     bool hit = false;
@@ -81,6 +89,80 @@ std::optional<float> rayEntersBox(Vec3 origin, Vec3 inverseDir, const btVector3&
     if (enter <= exit)
         return enter;
     return std::nullopt;
+}
+
+// Where a segment from `a` along `d` (as far as a + d) first meets a box centred on the origin
+// with half extents `h`, as a share of d, and the face's normal there.
+std::optional<std::pair<btScalar, btVector3>> segmentEntersBox(const btVector3& a,
+                                                               const btVector3& d,
+                                                               const btVector3& h) {
+    btScalar enter = 0, exit = 1;
+    int face = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) {
+            if (std::fabs(a[i]) > h[i])
+                return std::nullopt;
+            continue;
+        }
+        btScalar t1 = (-h[i] - a[i]) / d[i];
+        btScalar t2 = (h[i] - a[i]) / d[i];
+        if (t1 > t2)
+            std::swap(t1, t2);
+        if (t1 > enter || (face < 0 && t1 == enter)) {
+            enter = t1;
+            face = i;
+        }
+        exit = std::min(exit, t2);
+        if (enter > exit)
+            return std::nullopt;
+    }
+    if (face < 0 || enter <= 0)
+        return std::nullopt;  // begins inside, where a ray does not hit the shape it leaves
+    btVector3 normal(0, 0, 0);
+    normal[face] = d[face] > 0 ? -1 : 1;
+    return std::pair{enter, normal};
+}
+
+// The same for a sphere of radius `r` centred on the origin.
+std::optional<std::pair<btScalar, btVector3>> segmentEntersSphere(const btVector3& a,
+                                                                  const btVector3& d, btScalar r) {
+    const btScalar c = a.length2() - r * r;
+    const btScalar b = a.dot(d);
+    const btScalar dd = d.length2();
+    if (c <= 0 || b >= 0 || dd == 0)
+        return std::nullopt;  // begins inside, or heads away
+    const btScalar disc = b * b - dd * c;
+    if (disc < 0)
+        return std::nullopt;
+    const btScalar t = (-b - std::sqrt(disc)) / dd;
+    if (t > 1)
+        return std::nullopt;
+    return std::pair{t, (a + d * t) / r};
+}
+
+// A ray against one shape. Boxes and spheres, which nearly all of the game's colliders are, are
+// met exactly and cheaply here; other shapes go to Bullet. Either way a shape the ray begins
+// inside is not hit.
+void castRay(const btTransform& from, const btTransform& to, btCollisionObject* object,
+             const btCollisionShape* shape, const btTransform& pose,
+             btCollisionWorld::RayResultCallback& cb) {
+    const int type = shape->getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) {
+        btCollisionWorld::rayTestSingle(from, to, object, shape, pose, cb);
+        return;
+    }
+    const btVector3 a = pose.invXform(from.getOrigin());
+    const btVector3 d = pose.invXform(to.getOrigin()) - a;
+    const auto hit =
+        type == BOX_SHAPE_PROXYTYPE
+            ? segmentEntersBox(a, d,
+                               static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin())
+            : segmentEntersSphere(a, d, static_cast<const btSphereShape*>(shape)->getRadius());
+    if (!hit || hit->first >= cb.m_closestHitFraction)
+        return;
+    btCollisionWorld::LocalRayResult result(object, nullptr, pose.getBasis() * hit->second,
+                                            hit->first);
+    cb.addSingleResult(result, true);
 }
 
 struct SphereOverlaps final : btCollisionWorld::ContactResultCallback {
@@ -279,7 +361,7 @@ std::optional<RaycastHit> PhysicsQueries::raycast(Vec3 origin, Vec3 dir, float m
         auto at = [&](size_t e) { return entries[e]; };
         auto cast = [&](size_t e, SingleRayHit& cb) -> const btTransform& {
             const Candidate& c = set.items[entries[e].second];
-            btCollisionWorld::rayTestSingle(from, to, c.object, c.shape, c.pose, cb);
+            castRay(from, to, c.object, c.shape, c.pose, cb);
             return c.pose;
         };
         if (auto n = nearestHit(entries.size(), length, at, cast)) {
@@ -379,7 +461,7 @@ std::optional<Vec3> RayProbe::hitPoint() {
         } else {
             shape = &spheres[e].emplace(t.dims[0]);
         }
-        btCollisionWorld::rayTestSingle(from, to, nullptr, shape, poses[e], cb);
+        detail::castRay(from, to, nullptr, shape, poses[e], cb);
         return poses[e];
     };
     if (auto n = detail::nearestHit(targets, length, at, cast)) {

@@ -134,6 +134,78 @@ TEST_F(QueriesTest, RayHitsTheNearestWhateverOrderTheCollidersCameIn) {
     EXPECT_FALSE(hit) << "above everything";
 }
 
+// Bullet's own convex ray test reported the first of these rays, which passes 7 m beyond the
+// end of an aircraft's hull, as a hit, and the hit effect of a bullet then showed in the air.
+TEST_F(QueriesTest, RaysMeetBoxesAndSpheresExactlyOrNotAtAll) {
+    // Turned, so that its bounds take in rays that pass beside it. The hull's cases are given
+    // in its own frame.
+    const Quat turn = Quat::euler(30, 40, 50);
+    GameObject& hull = spawn("hull", {0, 0, 0}, "EnemyHit");
+    hull.transform().setRotation(turn);
+    addBox(hull, {3.0f, 1.4f, 5.1f}, true);
+    addSphere(spawn("ball", {0, 30, 0}, "EnemyHit"), 1.0f, true);
+    frames(1);
+
+    struct Case {
+        const char* what;
+        bool onHull;
+        Vec3 from, to;              // the ray runs from one to the other
+        std::optional<Vec3> point;  // where it enters, or none
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {"passing beyond the hull's end",
+         true,
+         {-7.5f, -2.1f, 19.9f},
+         {5.4f, 0.09f, -25.5f},
+         {},
+         {}},
+        {"head on", true, {-10, 0, 0}, {10, 0, 0}, Vec3{-1.5f, 0, 0}, {-1, 0, 0}},
+        {"slanting onto the top",
+         true,
+         {-1, 5, 1},
+         {1, -5, -1},
+         Vec3{-0.14f, 0.7f, 0.14f},
+         {0, 1, 0}},
+        {"just under the top",
+         true,
+         {-10, 0.69f, 0},
+         {10, 0.69f, 0},
+         Vec3{-1.5f, 0.69f, 0},
+         {-1, 0, 0}},
+        {"just above it", true, {-10, 0.71f, 0}, {10, 0.71f, 0}, {}, {}},
+        {"past a corner", true, {-3, 0, 3.5f}, {0, 0, 5.5f}, {}, {}},
+        {"from inside", true, {0, 0, 0}, {10, 0, 0}, {}, {}},
+        {"ending short of it", true, {-10, 0, 0}, {-1.6f, 0, 0}, {}, {}},
+        {"onto a sphere off centre",
+         false,
+         {-10, 30.6f, 0},
+         {10, 30.6f, 0},
+         Vec3{-0.8f, 30.6f, 0},
+         {-0.8f, 0.6f, 0}},
+        {"beside a sphere", false, {-10, 31.01f, 0}, {10, 31.01f, 0}, {}, {}},
+        {"from inside a sphere", false, {0, 30, 0}, {0, 40, 0}, {}, {}},
+    };
+    const LayerMask mask = Layers::mask({"EnemyHit"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto world = [&](Vec3 v) { return c.onHull ? turn * v : v; };
+        const Vec3 from = world(c.from), to = world(c.to);
+        const Vec3 dir = (to - from).normalized();
+        const float length = (to - from).length();
+        auto hit = physics.raycast(from, dir, length, mask);
+        RayProbe probe = physics.probe(from, dir, length, mask);
+        auto probed = probe.hitPoint();
+        ASSERT_EQ(hit.has_value(), c.point.has_value());
+        ASSERT_EQ(probed.has_value(), c.point.has_value()) << "a probe answers as the ray";
+        if (!c.point)
+            continue;
+        EXPECT_TRUE(nearlyEqual(hit->point, world(*c.point), 1e-4f));
+        EXPECT_TRUE(nearlyEqual(hit->normal, world(c.normal), 1e-4f));
+        EXPECT_EQ(*probed, hit->point);
+    }
+}
+
 // Casts the sight ray every frame, as the player's aircraft does.
 class Sight : public Behaviour {
     GS_COMPONENT(Sight)
