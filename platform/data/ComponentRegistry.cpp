@@ -75,16 +75,24 @@ bool ComponentRegistry::hasMethod(std::string_view qualifiedName) {
     return registry().methods.contains(qualifiedName);
 }
 
+namespace {
+
+bool run(Component& c, const Method& m) {
+    // The call may register methods and replace the entry it runs from.
+    auto call = m.call;
+    call(c);
+    return true;
+}
+
+}  // namespace
+
 bool ComponentRegistry::invoke(Component& c, std::string_view method) {
     const Method* m = findFor(c, method);
     if (!m) {
         log::error("method call failed: '{}' has no method '{}'", c.typeName(), method);
         return false;
     }
-    // The call may register methods and replace the entry it runs from.
-    auto call = m->call;
-    call(c);
-    return true;
+    return run(c, *m);
 }
 
 bool ComponentRegistry::invoke(GameObject& target, std::string_view qualifiedName) {
@@ -99,8 +107,12 @@ bool ComponentRegistry::invoke(GameObject& target, std::string_view qualifiedNam
         Component& c = target.component(i);
         if (c.isRemoved())
             continue;
-        if (c.typeName() == typeName ||
-            (exact != registry().methods.end() && exact->second.accepts(c)))
+        const bool named = c.typeName() == typeName;
+        // The entry found for the name is the one its own type would find; UI bindings make
+        // this call on every drag, and building the name again to look it up cost most of it.
+        if (named && exact != registry().methods.end())
+            return run(c, exact->second);
+        if (named || (exact != registry().methods.end() && exact->second.accepts(c)))
             return invoke(c, qualifiedName.substr(dot + 1));
     }
     // A behaviour taken off on purpose (a crashed aircraft's controls) still gets the calls

@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Screen.h"
 
@@ -58,10 +59,30 @@ Mat4 Camera::projectionMatrix() const {
     return Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
 }
 
+const Mat4& Camera::viewProjection() const {
+    const std::uint64_t chain = transform().chainVersion();
+    const std::uint64_t parenting = GameObject::parentingVersion();
+    const int width = Screen::width(), height = Screen::height();
+    if (!kept.valid || kept.chain != chain || kept.parenting != parenting ||
+        kept.fieldOfView != fieldOfView || kept.nearClipPlane != nearClipPlane ||
+        kept.farClipPlane != farClipPlane || kept.width != width || kept.height != height) {
+        kept.viewProjection = projectionMatrix() * viewMatrix();
+        kept.valid = true;
+        kept.chain = chain;
+        kept.parenting = parenting;
+        kept.fieldOfView = fieldOfView;
+        kept.nearClipPlane = nearClipPlane;
+        kept.farClipPlane = farClipPlane;
+        kept.width = width;
+        kept.height = height;
+    }
+    return kept.viewProjection;
+}
+
 Vec3 Camera::worldToScreenPoint(Vec3 world) const {
     // The renderer's own transform, so markers sit exactly where things are drawn.
     float clip[4];
-    (projectionMatrix() * viewMatrix()).transform4(world, clip);
+    viewProjection().transform4(world, clip);
     float depth = clip[3];
     // A point in the camera's plane has no projection; keep the sign and stay finite.
     float w = std::fabs(depth) > 1e-6f ? depth : std::copysign(1e-6f, depth);

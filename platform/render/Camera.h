@@ -8,6 +8,8 @@
 #include "platform/core/Math.h"
 #include "platform/render/Ray.h"
 
+#include <cstdint>
+
 namespace gs {
 
 class Camera final : public Behaviour {
@@ -46,6 +48,26 @@ public:
 private:
     // The camera-space point at depth 1 behind a screen point.
     Vec3 unitDepthPoint(Vec3 screen) const;
+    // Projection times view, kept while the camera's pose, settings and the screen stay as
+    // they were: aim markers and the autopilot ask for many screen points a frame, and
+    // working out and inverting the matrices each time cost more than the rest of them.
+    const Mat4& viewProjection() const;
+
+    struct Kept {
+        Kept() = default;
+        // A copy belongs to another camera, which works its own out.
+        Kept(const Kept&) {}
+        Kept& operator=(const Kept&) {
+            valid = false;
+            return *this;
+        }
+        bool valid = false;
+        std::uint64_t chain = 0, parenting = 0;
+        float fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0;
+        int width = 0, height = 0;
+        Mat4 viewProjection;
+    };
+    mutable Kept kept;
 };
 
 }  // namespace gs

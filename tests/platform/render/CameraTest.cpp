@@ -88,6 +88,66 @@ TEST_F(CameraTest, ScreenPointsRoundTripThroughTheWorld) {
     }
 }
 
+// The camera keeps its matrices between questions; each change that moves what it sees must
+// reach the next answer, which is checked against a camera made afresh where it now stands.
+TEST_F(CameraTest, ScreenPointsFollowEveryChangeToTheCameraItsParentsAndTheScreen) {
+    GameObject* rig = engine.world().createObject("rig");
+    rig->transform().setPosition({1, 2, 3});
+    GameObject* mount = engine.world().createObject("mount");
+    mount->transform().setPosition({-4, 0, 9});
+    Camera& cam = makeCamera({0, 1, -2}, {5, 10, 0}, false);
+    cam.transform().setParent(&rig->transform(), false);
+
+    struct Case {
+        const char* what;
+        // The camera, its parent and another object it may be mounted on.
+        void (*change)(Camera&, GameObject&, GameObject&);
+    };
+    const Case cases[] = {
+        {"the camera moves",
+         [](Camera& c, GameObject&, GameObject&) {
+             c.transform().setLocalPosition({0, 3, -2});
+         }},
+        {"the camera turns",
+         [](Camera& c, GameObject&, GameObject&) {
+             c.transform().setLocalEulerAngles({5, 40, 0});
+         }},
+        {"its parent moves",
+         [](Camera&, GameObject& r, GameObject&) {
+             r.transform().setPosition({6, 2, 3});
+         }},
+        {"its parent turns",
+         [](Camera&, GameObject& r, GameObject&) {
+             r.transform().setEulerAngles({0, 90, 0});
+         }},
+        {"it is mounted elsewhere, keeping its local pose",
+         [](Camera& c, GameObject& r, GameObject& m) {
+             // As often written to as the old parent, so that only the move tells.
+             while (m.transform().version() < r.transform().version())
+                 m.transform().setPosition(m.transform().position() + Vec3{1, 0, 0});
+             ASSERT_EQ(m.transform().version(), r.transform().version());
+             c.transform().setParent(&m.transform(), false);
+         }},
+        {"the field of view", [](Camera& c, GameObject&, GameObject&) { c.fieldOfView = 40; }},
+        {"the near plane", [](Camera& c, GameObject&, GameObject&) { c.nearClipPlane = 1; }},
+        {"the far plane", [](Camera& c, GameObject&, GameObject&) { c.farClipPlane = 50; }},
+        {"the screen", [](Camera&, GameObject&, GameObject&) { Screen::setSize(800, 1200); }},
+    };
+    const Vec3 world{2, 4, 30};
+    for (const Case& k : cases) {
+        cam.worldToScreenPoint(world);
+        k.change(cam, *rig, *mount);
+        Camera& fresh = makeCamera(cam.transform().position(), {0, 0, 0}, false);
+        fresh.transform().setRotation(cam.transform().rotation());
+        fresh.fieldOfView = cam.fieldOfView;
+        fresh.nearClipPlane = cam.nearClipPlane;
+        fresh.farClipPlane = cam.farClipPlane;
+        EXPECT_TRUE(
+            nearlyEqual(cam.worldToScreenPoint(world), fresh.worldToScreenPoint(world), 1e-3f))
+            << k.what;
+    }
+}
+
 TEST_F(CameraTest, MainCameraIsTheFirstEnabledOneMarkedMain) {
     EXPECT_EQ(Camera::main(), nullptr);
     Camera& ui = makeCamera({0, 0, 0}, {0, 0, 0}, false);
