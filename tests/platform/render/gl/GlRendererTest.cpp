@@ -447,20 +447,26 @@ TEST_F(GlRendererTest, TheGlyphAtlasGrowsWhenItFillsAndTextsShownBeforeStillDraw
     const int shown = redInside(draw());
     ASSERT_GT(shown, 150);
 
-    // Large glyphs, more than the starting atlas holds but not the largest.
-    std::vector<char32_t> many;
-    for (char32_t c = U'一'; many.size() < 80; ++c)
-        many.push_back(c);
-    bool missed = false;
-    for (char32_t c : many)
-        missed = !atlas.glyph(c, 150, "").visible || missed;
-    ASSERT_TRUE(missed && atlas.overflowed());
-
-    EXPECT_EQ(redInside(draw()), shown) << "the text is laid out again in the grown atlas";
-    EXPECT_EQ(atlas.size(), GlyphAtlas::kMaxSize);
-    for (char32_t c : many)
-        EXPECT_TRUE(atlas.glyph(c, 150, "").visible) << static_cast<uint32_t>(c);
-    EXPECT_FALSE(atlas.overflowed());
+    // Large glyphs until the atlas overflows, again at each size it grows to: each growth
+    // doubles the side, the text shown before is laid out again in it, and the glyphs that
+    // missed are placed.
+    char32_t next = U'一';
+    for (int expected = GlyphAtlas::kStartSize * 2; expected <= GlyphAtlas::kMaxSize;
+         expected *= 2) {
+        std::vector<char32_t> missedGlyphs;
+        while (missedGlyphs.empty()) {
+            ASSERT_LT(next, U'一' + 4000) << "no glyph missed";
+            const char32_t c = next++;
+            if (!atlas.glyph(c, 150, "").visible)
+                missedGlyphs.push_back(c);
+        }
+        ASSERT_TRUE(atlas.overflowed());
+        EXPECT_EQ(redInside(draw()), shown) << "the text is laid out again at " << expected;
+        EXPECT_EQ(atlas.size(), expected);
+        EXPECT_FALSE(atlas.overflowed());
+        for (char32_t c : missedGlyphs)
+            EXPECT_TRUE(atlas.glyph(c, 150, "").visible) << static_cast<uint32_t>(c);
+    }
 }
 
 // One face serves every size, set to each as its glyphs are rasterised: whatever sizes came
