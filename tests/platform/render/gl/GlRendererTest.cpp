@@ -18,6 +18,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/gl/Frame.h"
+#include "platform/render/gl/GlMeshCache.h"
 #include "platform/render/gl/GlyphAtlas.h"
 #include "platform/render/gl/RenderSettings.h"
 #include "platform/ui/Canvas.h"
@@ -329,6 +330,76 @@ TEST_F(GlRendererTest, AMeshLeftToItsFacesNormalsDrawsAsOneHoldingThem) {
         filter->setMesh(fromFaces);
         EXPECT_EQ(draw().rgba, expected.rgba);
     }
+}
+
+// A mesh's upload leaves out the streams it does not need: the uvs of a mesh that has none,
+// and the face normals of one whose corners' normals are their faces' normals already. Drawn,
+// it must look as the same surface with every stream held, and an upload again into the same
+// vertex array, with streams coming and going, must not read the last layout's.
+TEST_F(GlRendererTest, AMeshDrawsTheSameWithTheStreamsItsUploadLeavesOut) {
+    makeCamera({0, 1, -8});
+    GameObject* sun = engine.world().createObject("Sun");
+    sun->transform().setEulerAngles({40, 30, 0});
+    sun->addComponent<DirectionalLight>();
+    // Faces of their own corners, at three slopes.
+    auto lean = std::make_shared<Mesh>();
+    lean->positions = {{-2, -1, 0}, {-1, 1, -1}, {1, 1, -1}, {-2, -1, 0}, {1, 1, -1},
+                       {2, -1, 0},  {-1, 1, -1}, {0, 2, 1},  {1, 1, -1}};
+    lean->indices = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    lean->colors = {{255, 40, 40, 255},   {40, 255, 40, 255},  {40, 40, 255, 255},
+                    {200, 200, 40, 255},  {40, 200, 200, 255}, {200, 40, 200, 255},
+                    {255, 255, 255, 255}, {90, 90, 90, 255},   {160, 100, 60, 255}};
+    lean->recalculateNormals();
+    // The same surface holding every stream: uvs of zero, which is what a mesh without uvs
+    // reads, and a corner no face uses whose normal is not its (lack of a) face's.
+    auto full = std::make_shared<Mesh>(*lean);
+    full->positions.push_back({5, 5, 5});
+    full->normals.push_back(Vec3::up());
+    full->colors.push_back({});
+    full->uvs.assign(full->positions.size(), Vec2{});
+
+    std::vector<uint8_t> px(4 * 4 * 4);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = static_cast<uint8_t>(i * 37 % 256);
+    auto checker = std::make_shared<Texture>(4, 4, std::move(px));
+    auto material = std::make_shared<Material>();
+    material->color = {0.9f, 0.8f, 0.7f, 1};
+    GameObject* o = engine.world().createObject("Shape");
+    auto* filter = o->addComponent<MeshFilter>();
+    o->addComponent<MeshRenderer>()->setMaterials({{"", material}});
+    {
+        GlMeshCache cache;
+        EXPECT_EQ(cache.get(*lean, 0).vertexBytes, 28) << "position, normal and colour only";
+        EXPECT_EQ(cache.get(*full, 0).vertexBytes, 48);
+    }
+    // One mesh uploaded again and again: first with uvs that read other texels and a face
+    // normal stream of its own, then as the lean mesh.
+    auto changing = std::make_shared<Mesh>(*full);
+    for (size_t i = 0; i < changing->uvs.size(); ++i)
+        changing->uvs[i] = {0.3f * static_cast<float>(i % 4), 0.7f};
+
+    for (bool textured : {false, true})
+        for (bool flat : {false, true}) {
+            SCOPED_TRACE(std::string(textured ? "textured" : "plain") +
+                         (flat ? " flat" : " smooth"));
+            material->texture = textured ? Asset<Texture>{"", checker} : Asset<Texture>{};
+            material->flatShading = flat;
+            filter->setMesh(full);
+            const Pixels expected = draw();
+            filter->setMesh(lean);
+            EXPECT_EQ(draw().rgba, expected.rgba);
+
+            *changing = *full;
+            for (size_t i = 0; i < changing->uvs.size(); ++i)
+                changing->uvs[i] = {0.3f * static_cast<float>(i % 4), 0.7f};
+            filter->setMesh(changing);
+            const Pixels other = draw();
+            if (textured) {
+                EXPECT_NE(other.rgba, expected.rgba) << "the fixture's uvs read other texels";
+            }
+            *changing = *lean;
+            EXPECT_EQ(draw().rgba, expected.rgba) << "uploaded again without uvs";
+        }
 }
 
 // Programs are built when a frame first needs them. One first needed well into a run (the sky,
