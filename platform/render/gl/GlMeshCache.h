@@ -19,6 +19,8 @@ struct GlMesh {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
+    // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT, as the vertex count allows.
+    GLenum indexType = GL_UNSIGNED_INT;
     // The size of one vertex in the buffer, which holds only the streams the mesh needs.
     GLsizei vertexBytes = 0;
     // Every corner belongs to faces of one slope, so the face normals written into the

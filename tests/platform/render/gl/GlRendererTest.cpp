@@ -402,6 +402,43 @@ TEST_F(GlRendererTest, AMeshDrawsTheSameWithTheStreamsItsUploadLeavesOut) {
         }
 }
 
+// Indices go to the driver two bytes each while they can count the vertices, four beyond:
+// a face on the last corners of a mesh with more than 65 536 of them must draw where it is.
+TEST_F(GlRendererTest, AFacesCornersAreTheOnesItsIndicesNameWhateverTheVertexCount) {
+    makeCamera({0, 0, -8});
+    engine.world().createObject("Sun")->addComponent<DirectionalLight>();
+    auto material = std::make_shared<Material>();
+    material->color = {0.9f, 0.3f, 0.2f, 1};
+    GameObject* o = engine.world().createObject("Face");
+    auto* filter = o->addComponent<MeshFilter>();
+    o->addComponent<MeshRenderer>()->setMaterials({{"", material}});
+    auto faceAfter = [](size_t unused) {
+        // Corners no face uses, behind the camera, then the face.
+        auto m = std::make_shared<Mesh>();
+        m->positions.assign(unused, Vec3{0, 0, -20});
+        const auto first = static_cast<uint32_t>(unused);
+        m->positions.insert(m->positions.end(), {{-2, -1, 0}, {0, 2, 0}, {2, -1, 0}});
+        m->indices = {first, first + 1, first + 2};
+        m->recalculateNormals();
+        return m;
+    };
+    filter->setMesh(faceAfter(0));
+    const Pixels expected = draw();
+    ASSERT_NE(expected.at(kWidth / 2, kHeight / 2), expected.at(2, 2)) << "the face is drawn";
+    GlMeshCache cache;
+    const struct {
+        size_t unused;
+        GLenum type;
+    } cases[] = {{65533, GL_UNSIGNED_SHORT}, {65534, GL_UNSIGNED_INT}, {70000, GL_UNSIGNED_INT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unused + 3);
+        auto mesh = faceAfter(c.unused);
+        EXPECT_EQ(cache.get(*mesh, 0).indexType, c.type);
+        filter->setMesh(mesh);
+        EXPECT_EQ(draw().rgba, expected.rgba);
+    }
+}
+
 // Programs are built when a frame first needs them. One first needed well into a run (the sky,
 // lit meshes with and without a texture, a world-space sprite, after frames of UI alone) must
 // draw that very frame as it draws every later one, and as a renderer that has long had it.
