@@ -3,6 +3,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/gl/GlShaders.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -42,24 +44,24 @@ uint64_t fingerprintOf(const Mesh& m) {
     return h;
 }
 
-// Where each stream sits in a vertex. A stream the mesh does not need takes no bytes: without
-// uvs the shaders read the attribute's constant (0, 0), the zeros a uv stream would hold, and
-// where every corner's normal is its face's normal (a mesh of unshared corners with normals
-// from its faces, such as the terrain), the face normal reads the same bytes.
+// Where each stream sits in a vertex. Normals go as three signed 10-bit fractions in one
+// word, which the shaders read as the vec3 they were: the light they give moves by at most one
+// level of a colour channel. A stream the mesh does not need takes no bytes: without uvs the
+// shaders read the attribute's constant (0, 0), the zeros a uv stream would hold, and where
+// every corner's normal packs to its face's (a mesh of unshared corners with normals from its
+// faces, such as the terrain), the face normal reads the normal's word.
 struct VertexLayout {
-    size_t position = 0, normal = 12, color = 24, uv = 0, faceNormal = 0, stride = 28;
+    size_t position = 0, normal = 12, color = 16, uv = 0, faceNormal = 0, stride = 20;
     bool hasUv = false, faceNormalIsNormal = false;
 };
 
-void put(uint8_t* at, Vec3 v) {
-    const float f[3] = {v.x, v.y, v.z};
-    std::memcpy(at, f, sizeof f);
-}
-
-// Equal as numbers: a zero's sign changes no product or sum the shaders make of a normal
-// but the sign of a zero again, which lights nothing differently.
-bool sameValue(Vec3 a, Vec3 b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
+uint32_t packNormal(Vec3 v) {
+    auto q = [](float f) {
+        // Not a number packs as zero.
+        const float c = f == f ? std::clamp(f, -1.0f, 1.0f) * 511.0f : 0.0f;
+        return static_cast<uint32_t>(static_cast<int32_t>(std::lround(c))) & 0x3ffu;
+    };
+    return q(v.x) | (q(v.y) << 10) | (q(v.z) << 20);
 }
 
 void upload(GlMesh& g, const Mesh& m) {
@@ -108,7 +110,7 @@ void upload(GlMesh& g, const Mesh& m) {
     layout.hasUv = !m.uvs.empty();
     layout.faceNormalIsNormal = true;
     for (size_t i = 0; i < vertexCount && layout.faceNormalIsNormal; ++i)
-        layout.faceNormalIsNormal = sameValue(faceNormals[i], normalOf(i));
+        layout.faceNormalIsNormal = packNormal(faceNormals[i]) == packNormal(normalOf(i));
     if (layout.hasUv) {
         layout.uv = layout.stride;
         layout.stride += 8;
@@ -116,14 +118,17 @@ void upload(GlMesh& g, const Mesh& m) {
     layout.faceNormal = layout.normal;
     if (!layout.faceNormalIsNormal) {
         layout.faceNormal = layout.stride;
-        layout.stride += 12;
+        layout.stride += 4;
     }
 
     std::vector<uint8_t> vertices(vertexCount * layout.stride);
     for (size_t i = 0; i < vertexCount; ++i) {
         uint8_t* v = vertices.data() + i * layout.stride;
-        put(v + layout.position, m.positions[i]);
-        put(v + layout.normal, normalOf(i));
+        const Vec3 p = m.positions[i];
+        const float position[3] = {p.x, p.y, p.z};
+        std::memcpy(v + layout.position, position, sizeof position);
+        const uint32_t normal = packNormal(normalOf(i));
+        std::memcpy(v + layout.normal, &normal, 4);
         const VertexColor c = i < m.colors.size() ? m.colors[i] : VertexColor{};
         const uint8_t color[4] = {c.r, c.g, c.b, c.a};
         std::memcpy(v + layout.color, color, sizeof color);
@@ -132,8 +137,10 @@ void upload(GlMesh& g, const Mesh& m) {
             const float f[2] = {uv.x, uv.y};
             std::memcpy(v + layout.uv, f, sizeof f);
         }
-        if (!layout.faceNormalIsNormal)
-            put(v + layout.faceNormal, faceNormals[i]);
+        if (!layout.faceNormalIsNormal) {
+            const uint32_t face = packNormal(faceNormals[i]);
+            std::memcpy(v + layout.faceNormal, &face, 4);
+        }
     }
     std::vector<Vec3>().swap(faceNormals);
     std::vector<Vec3>().swap(smooth);
@@ -165,7 +172,7 @@ void upload(GlMesh& g, const Mesh& m) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(layout.position));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(layout.normal));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, at(layout.normal));
     // An upload again into the same vertex array may come with another layout.
     if (layout.hasUv) {
         glEnableVertexAttribArray(2);
@@ -176,7 +183,7 @@ void upload(GlMesh& g, const Mesh& m) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(layout.color));
     glEnableVertexAttribArray(shaders::kFaceNormalLocation);
-    glVertexAttribPointer(shaders::kFaceNormalLocation, 3, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(shaders::kFaceNormalLocation, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
                           at(layout.faceNormal));
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(indices.size());

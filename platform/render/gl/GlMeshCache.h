@@ -35,9 +35,9 @@ public:
     GlMeshCache(const GlMeshCache&) = delete;
     GlMeshCache& operator=(const GlMeshCache&) = delete;
 
-    // Vertex streams: position (location 0), normal (1), uv (2, left out when the mesh has
-    // none), colour (3, normalised bytes), the normal of the corner's face (11, read from the
-    // normal's bytes when they are the same).
+    // Vertex streams: position (location 0), normal (1, packed 10-bit fractions), uv (2, left
+    // out when the mesh has none), colour (3, normalised bytes), the normal of the corner's face
+    // (11, packed, read from the normal's word when they are the same).
     const GlMesh& get(const Mesh& mesh, int64_t frame);
     void collect(int64_t frame, int64_t idleFrames);
     size_t size() const { return entries.size(); }

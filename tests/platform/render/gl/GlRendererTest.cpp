@@ -369,8 +369,8 @@ TEST_F(GlRendererTest, AMeshDrawsTheSameWithTheStreamsItsUploadLeavesOut) {
     o->addComponent<MeshRenderer>()->setMaterials({{"", material}});
     {
         GlMeshCache cache;
-        EXPECT_EQ(cache.get(*lean, 0).vertexBytes, 28) << "position, normal and colour only";
-        EXPECT_EQ(cache.get(*full, 0).vertexBytes, 48);
+        EXPECT_EQ(cache.get(*lean, 0).vertexBytes, 20) << "position, normal and colour only";
+        EXPECT_EQ(cache.get(*full, 0).vertexBytes, 32);
     }
     // One mesh uploaded again and again: first with uvs that read other texels and a face
     // normal stream of its own, then as the lean mesh.
