@@ -660,7 +660,7 @@ struct GlRenderer::Impl {
         glBindSampler(0, 0);
         glBindVertexArray(mesh.vertexArray);
         bindInstances(c.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, mesh.indexType, nullptr,
                                 static_cast<GLsizei>(c.instanceCount));
         count(mesh.indexCount / 3 * static_cast<int>(c.instanceCount));
     }

@@ -4,9 +4,10 @@
 // the renderer holds as a texture. It is the texts' glyph source, so layout and drawing use
 // the same measures. The atlas never moves a glyph once placed (texts keep their texture
 // coordinates); when it fills up it is marked, and the renderer starts it afresh, twice the
-// size up to the largest, before the next frame and has every text rebuilt. It starts at the
-// size that holds the glyphs of every screen of the game in English or Chinese several times
-// over; the largest is kept for languages and sizes that need more. The texture is the only
+// size up to the largest, before the next frame and has every text rebuilt. It starts small,
+// because the driver holds every texel of it all session: a minute of play, menus and dialogs
+// included, fills under half of the starting size in English and in Chinese.
+// A session that needs more pays one rebuild of its texts to grow it. The texture is the only
 // whole copy: the atlas keeps just the glyphs placed since the renderer last wrote them in.
 // One font face serves every size, set to each size as a glyph of it is rasterised.
 
@@ -27,7 +28,7 @@ namespace gs {
 
 class GlyphAtlas final : public Text::GlyphSource {
 public:
-    static constexpr int kStartSize = 1024;
+    static constexpr int kStartSize = 512;
     static constexpr int kMaxSize = 2048;
     // Bigger texts scale up glyphs of this size instead of filling the atlas.
     static constexpr int kMaxRasterSize = 160;

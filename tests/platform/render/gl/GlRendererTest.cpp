@@ -18,6 +18,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/gl/Frame.h"
+#include "platform/render/gl/GlMeshCache.h"
 #include "platform/render/gl/GlyphAtlas.h"
 #include "platform/render/gl/RenderSettings.h"
 #include "platform/ui/Canvas.h"
@@ -331,6 +332,113 @@ TEST_F(GlRendererTest, AMeshLeftToItsFacesNormalsDrawsAsOneHoldingThem) {
     }
 }
 
+// A mesh's upload leaves out the streams it does not need: the uvs of a mesh that has none,
+// and the face normals of one whose corners' normals are their faces' normals already. Drawn,
+// it must look as the same surface with every stream held, and an upload again into the same
+// vertex array, with streams coming and going, must not read the last layout's.
+TEST_F(GlRendererTest, AMeshDrawsTheSameWithTheStreamsItsUploadLeavesOut) {
+    makeCamera({0, 1, -8});
+    GameObject* sun = engine.world().createObject("Sun");
+    sun->transform().setEulerAngles({40, 30, 0});
+    sun->addComponent<DirectionalLight>();
+    // Faces of their own corners, at three slopes.
+    auto lean = std::make_shared<Mesh>();
+    lean->positions = {{-2, -1, 0}, {-1, 1, -1}, {1, 1, -1}, {-2, -1, 0}, {1, 1, -1},
+                       {2, -1, 0},  {-1, 1, -1}, {0, 2, 1},  {1, 1, -1}};
+    lean->indices = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    lean->colors = {{255, 40, 40, 255},   {40, 255, 40, 255},  {40, 40, 255, 255},
+                    {200, 200, 40, 255},  {40, 200, 200, 255}, {200, 40, 200, 255},
+                    {255, 255, 255, 255}, {90, 90, 90, 255},   {160, 100, 60, 255}};
+    lean->recalculateNormals();
+    // The same surface holding every stream: uvs of zero, which is what a mesh without uvs
+    // reads, and a corner no face uses whose normal is not its (lack of a) face's.
+    auto full = std::make_shared<Mesh>(*lean);
+    full->positions.push_back({5, 5, 5});
+    full->normals.push_back(Vec3::up());
+    full->colors.push_back({});
+    full->uvs.assign(full->positions.size(), Vec2{});
+
+    std::vector<uint8_t> px(4 * 4 * 4);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = static_cast<uint8_t>(i * 37 % 256);
+    auto checker = std::make_shared<Texture>(4, 4, std::move(px));
+    auto material = std::make_shared<Material>();
+    material->color = {0.9f, 0.8f, 0.7f, 1};
+    GameObject* o = engine.world().createObject("Shape");
+    auto* filter = o->addComponent<MeshFilter>();
+    o->addComponent<MeshRenderer>()->setMaterials({{"", material}});
+    {
+        GlMeshCache cache;
+        EXPECT_EQ(cache.get(*lean, 0).vertexBytes, 20) << "position, normal and colour only";
+        EXPECT_EQ(cache.get(*full, 0).vertexBytes, 32);
+    }
+    // One mesh uploaded again and again: first with uvs that read other texels and a face
+    // normal stream of its own, then as the lean mesh.
+    auto changing = std::make_shared<Mesh>(*full);
+    for (size_t i = 0; i < changing->uvs.size(); ++i)
+        changing->uvs[i] = {0.3f * static_cast<float>(i % 4), 0.7f};
+
+    for (bool textured : {false, true})
+        for (bool flat : {false, true}) {
+            SCOPED_TRACE(std::string(textured ? "textured" : "plain") +
+                         (flat ? " flat" : " smooth"));
+            material->texture = textured ? Asset<Texture>{"", checker} : Asset<Texture>{};
+            material->flatShading = flat;
+            filter->setMesh(full);
+            const Pixels expected = draw();
+            filter->setMesh(lean);
+            EXPECT_EQ(draw().rgba, expected.rgba);
+
+            *changing = *full;
+            for (size_t i = 0; i < changing->uvs.size(); ++i)
+                changing->uvs[i] = {0.3f * static_cast<float>(i % 4), 0.7f};
+            filter->setMesh(changing);
+            const Pixels other = draw();
+            if (textured) {
+                EXPECT_NE(other.rgba, expected.rgba) << "the fixture's uvs read other texels";
+            }
+            *changing = *lean;
+            EXPECT_EQ(draw().rgba, expected.rgba) << "uploaded again without uvs";
+        }
+}
+
+// Indices go to the driver two bytes each while they can count the vertices, four beyond:
+// a face on the last corners of a mesh with more than 65 536 of them must draw where it is.
+TEST_F(GlRendererTest, AFacesCornersAreTheOnesItsIndicesNameWhateverTheVertexCount) {
+    makeCamera({0, 0, -8});
+    engine.world().createObject("Sun")->addComponent<DirectionalLight>();
+    auto material = std::make_shared<Material>();
+    material->color = {0.9f, 0.3f, 0.2f, 1};
+    GameObject* o = engine.world().createObject("Face");
+    auto* filter = o->addComponent<MeshFilter>();
+    o->addComponent<MeshRenderer>()->setMaterials({{"", material}});
+    auto faceAfter = [](size_t unused) {
+        // Corners no face uses, behind the camera, then the face.
+        auto m = std::make_shared<Mesh>();
+        m->positions.assign(unused, Vec3{0, 0, -20});
+        const auto first = static_cast<uint32_t>(unused);
+        m->positions.insert(m->positions.end(), {{-2, -1, 0}, {0, 2, 0}, {2, -1, 0}});
+        m->indices = {first, first + 1, first + 2};
+        m->recalculateNormals();
+        return m;
+    };
+    filter->setMesh(faceAfter(0));
+    const Pixels expected = draw();
+    ASSERT_NE(expected.at(kWidth / 2, kHeight / 2), expected.at(2, 2)) << "the face is drawn";
+    GlMeshCache cache;
+    const struct {
+        size_t unused;
+        GLenum type;
+    } cases[] = {{65533, GL_UNSIGNED_SHORT}, {65534, GL_UNSIGNED_INT}, {70000, GL_UNSIGNED_INT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unused + 3);
+        auto mesh = faceAfter(c.unused);
+        EXPECT_EQ(cache.get(*mesh, 0).indexType, c.type);
+        filter->setMesh(mesh);
+        EXPECT_EQ(draw().rgba, expected.rgba);
+    }
+}
+
 // Programs are built when a frame first needs them. One first needed well into a run (the sky,
 // lit meshes with and without a texture, a world-space sprite, after frames of UI alone) must
 // draw that very frame as it draws every later one, and as a renderer that has long had it.
@@ -447,20 +555,26 @@ TEST_F(GlRendererTest, TheGlyphAtlasGrowsWhenItFillsAndTextsShownBeforeStillDraw
     const int shown = redInside(draw());
     ASSERT_GT(shown, 150);
 
-    // Large glyphs, more than the starting atlas holds but not the largest.
-    std::vector<char32_t> many;
-    for (char32_t c = U'一'; many.size() < 80; ++c)
-        many.push_back(c);
-    bool missed = false;
-    for (char32_t c : many)
-        missed = !atlas.glyph(c, 150, "").visible || missed;
-    ASSERT_TRUE(missed && atlas.overflowed());
-
-    EXPECT_EQ(redInside(draw()), shown) << "the text is laid out again in the grown atlas";
-    EXPECT_EQ(atlas.size(), GlyphAtlas::kMaxSize);
-    for (char32_t c : many)
-        EXPECT_TRUE(atlas.glyph(c, 150, "").visible) << static_cast<uint32_t>(c);
-    EXPECT_FALSE(atlas.overflowed());
+    // Large glyphs until the atlas overflows, again at each size it grows to: each growth
+    // doubles the side, the text shown before is laid out again in it, and the glyphs that
+    // missed are placed.
+    char32_t next = U'一';
+    for (int expected = GlyphAtlas::kStartSize * 2; expected <= GlyphAtlas::kMaxSize;
+         expected *= 2) {
+        std::vector<char32_t> missedGlyphs;
+        while (missedGlyphs.empty()) {
+            ASSERT_LT(next, U'一' + 4000) << "no glyph missed";
+            const char32_t c = next++;
+            if (!atlas.glyph(c, 150, "").visible)
+                missedGlyphs.push_back(c);
+        }
+        ASSERT_TRUE(atlas.overflowed());
+        EXPECT_EQ(redInside(draw()), shown) << "the text is laid out again at " << expected;
+        EXPECT_EQ(atlas.size(), expected);
+        EXPECT_FALSE(atlas.overflowed());
+        for (char32_t c : missedGlyphs)
+            EXPECT_TRUE(atlas.glyph(c, 150, "").visible) << static_cast<uint32_t>(c);
+    }
 }
 
 // One face serves every size, set to each as its glyphs are rasterised: whatever sizes came
