@@ -40,6 +40,8 @@ void RenderScaleController::setMode(RenderScaleMode mode) {
     count = 0;
     settle = 0;
     steppedFrom = 0;
+    probedFrom = 0;
+    mayProbe = false;
     noGainBelow = 0;
 }
 
@@ -65,6 +67,18 @@ void RenderScaleController::frameDone(double seconds) {
             change(from);
             return;
         }
+        mayProbe = true;
+    }
+    if (probedFrom > 0) {
+        const float from = probedFrom;
+        probedFrom = 0;
+        if (median > medianBefore / kPaysBelow) {
+            change(from);
+            return;
+        }
+        // Full size is no slower: the steps down did not pay after all.
+        noGainBelow = value;
+        medianAtNoGain = median;
     }
     if (noGainBelow > 0 && median > medianAtNoGain * kRetryAbove)
         noGainBelow = 0;
@@ -80,6 +94,15 @@ void RenderScaleController::frameDone(double seconds) {
     if (next < value) {
         steppedFrom = value;
         medianBefore = median;
+    } else if (median > budget && value < kMaxScale && mayProbe) {
+        // Still missing the budget with no step down left. A step judged against a busy
+        // moment (a level starting, a burst of effects) may have looked as if it paid; if full
+        // size costs no more than this, drawing smaller only blurs the picture. Tried once for
+        // each step down that paid.
+        mayProbe = false;
+        probedFrom = value;
+        medianBefore = median;
+        next = kMaxScale;
     }
     change(next);
 }

@@ -6,7 +6,8 @@
 // leave a clear margin, as phone games do on weak GPUs. The pixel work grows with the square
 // of the scale, so a step down aims straight at the budget. A step down that does not make
 // the frames faster is taken back: where the copy up to the window costs as much as the
-// smaller scene saves (a software rasteriser does), drawing smaller only blurs the picture.
+// smaller scene saves (a software rasteriser does), drawing smaller only blurs the picture;
+// and a scale that still misses the target with no step left tries full size once again.
 
 #include <array>
 #include <cstddef>
@@ -48,6 +49,10 @@ private:
     // judged after it says whether the step paid.
     float steppedFrom = 0;
     double medianBefore = 0;
+    // The scale a try at full size was made from, until the window after it says whether
+    // full size is slower; and whether such a try is due.
+    float probedFrom = 0;
+    bool mayProbe = false;
     // No step goes below this scale (0: none), since the last step below it did not pay;
     // lifted when the frames there grow clearly slower than they were, as the work may have
     // changed.

@@ -99,6 +99,33 @@ TEST(RenderScaleController, AStepDownKeepsOnlyWhereItMakesTheFramesFaster) {
     EXPECT_LT(heavier(c.scale()), heavier(1));
 }
 
+TEST(RenderScaleController, AScaleStillMissingTheTargetTriesFullSizeOnceAndKeepsWhatIsFaster) {
+    // A target no scale can meet (an uncapped run), and a busy first window at full size that
+    // makes the step to the floor look as if it paid.
+    struct Case {
+        const char* what;
+        double pixels, copy;
+        float settled;
+    } cases[] = {
+        {"a copy as dear as the pixels saved", kBudget * 3, kBudget * 2.4, 1.0f},
+        {"pixel work that a smaller scene really saves", kBudget * 10, kBudget * 0.05, 0.5f},
+    };
+    for (const Case& k : cases) {
+        const auto cost = [&](float s) { return k.pixels * s * s + (s < 1 ? k.copy : 0); };
+        RenderScaleController c = automatic();
+        for (size_t i = 0; i < RenderScaleController::kWindow; ++i)
+            c.frameDone(kBudget * 12);
+        ASSERT_FLOAT_EQ(c.scale(), 0.5f) << k.what;
+        feedDrawn(c, cost, 3);
+        EXPECT_FLOAT_EQ(c.scale(), k.settled) << k.what;
+        // And it holds there rather than swinging between the two.
+        for (int w = 0; w < 10; ++w) {
+            feedDrawn(c, cost, 1);
+            EXPECT_FLOAT_EQ(c.scale(), k.settled) << k.what << ", window " << w;
+        }
+    }
+}
+
 TEST(RenderScaleController, FramesWithRoomToSpareStepBackUpAndInBetweenItHolds) {
     RenderScaleController c = automatic(0.5f);
     feed(c, kBudget * 0.8, 4);
