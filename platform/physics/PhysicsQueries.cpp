@@ -91,36 +91,49 @@ std::optional<float> rayEntersBox(Vec3 origin, Vec3 inverseDir, const btVector3&
     return std::nullopt;
 }
 
+// Where a ray from `origin` along `dir`, up to `limit` lengths of `dir`, is inside the box from
+// `lo` to `hi`: from `enter` to `exit`, and `face`, the axis whose slab it enters last (-1 when it
+// starts inside every slab).
+struct BoxSpan {
+    float enter, exit;
+    int face;
+};
+std::optional<BoxSpan> spanInBox(const btVector3& origin, const btVector3& dir, const btVector3& lo,
+                                 const btVector3& hi, float limit) {
+    BoxSpan span{0, limit, -1};
+    for (int i = 0; i < 3; ++i) {
+        const float o = origin[i], d = dir[i];
+        if (std::fabs(d) < 1e-12f) {
+            if (o < lo[i] || o > hi[i])
+                return std::nullopt;
+            continue;
+        }
+        float t1 = (lo[i] - o) / d;
+        float t2 = (hi[i] - o) / d;
+        if (t1 > t2)
+            std::swap(t1, t2);
+        if (t1 > span.enter || (span.face < 0 && t1 == span.enter)) {
+            span.enter = t1;
+            span.face = i;
+        }
+        span.exit = std::min(span.exit, t2);
+        if (span.enter > span.exit)
+            return std::nullopt;
+    }
+    return span;
+}
+
 // Where a segment from `a` along `d` (as far as a + d) first meets a box centred on the origin
 // with half extents `h`, as a share of d, and the face's normal there.
 std::optional<std::pair<btScalar, btVector3>> segmentEntersBox(const btVector3& a,
                                                                const btVector3& d,
                                                                const btVector3& h) {
-    btScalar enter = 0, exit = 1;
-    int face = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (d[i] == 0) {
-            if (std::fabs(a[i]) > h[i])
-                return std::nullopt;
-            continue;
-        }
-        btScalar t1 = (-h[i] - a[i]) / d[i];
-        btScalar t2 = (h[i] - a[i]) / d[i];
-        if (t1 > t2)
-            std::swap(t1, t2);
-        if (t1 > enter || (face < 0 && t1 == enter)) {
-            enter = t1;
-            face = i;
-        }
-        exit = std::min(exit, t2);
-        if (enter > exit)
-            return std::nullopt;
-    }
-    if (face < 0 || enter <= 0)
+    const auto span = spanInBox(a, d, -h, h, 1);
+    if (!span || span->face < 0 || span->enter <= 0)
         return std::nullopt;  // begins inside, where a ray does not hit the shape it leaves
     btVector3 normal(0, 0, 0);
-    normal[face] = d[face] > 0 ? -1 : 1;
-    return std::pair{enter, normal};
+    normal[span->face] = d[span->face] > 0 ? -1 : 1;
+    return std::pair{span->enter, normal};
 }
 
 // The same for a sphere of radius `r` centred on the origin.
@@ -187,24 +200,9 @@ struct SphereOverlaps final : btCollisionWorld::ContactResultCallback {
 
 // The distance at which a ray leaves the box, or a negative value when it misses it.
 float exitDistance(Vec3 origin, Vec3 dir, const btVector3& lo, const btVector3& hi) {
-    float enter = 0;
-    float exit = std::numeric_limits<float>::infinity();
-    for (int i = 0; i < 3; ++i) {
-        float o = axisOf(origin, i);
-        float d = axisOf(dir, i);
-        if (std::fabs(d) < 1e-12f) {
-            if (o < lo[i] || o > hi[i])
-                return -1;
-            continue;
-        }
-        float t1 = (lo[i] - o) / d;
-        float t2 = (hi[i] - o) / d;
-        enter = std::max(enter, std::min(t1, t2));
-        exit = std::min(exit, std::max(t1, t2));
-        if (enter > exit)
-            return -1;
-    }
-    return exit;
+    const auto span =
+        spanInBox(toBullet(origin), toBullet(dir), lo, hi, std::numeric_limits<float>::infinity());
+    return span ? span->exit : -1;
 }
 
 struct NearestHit {
