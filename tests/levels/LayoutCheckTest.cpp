@@ -1,10 +1,10 @@
 // The layout check: every screen of the game, laid out on the screens players have (old and
 // new phones, notched ones, tablets, turned both ways, desktop monitors), in both languages,
-// judged on the laid-out rectangles: every visible text and control inside the safe area, no
-// text running out of its box (measured from the glyph layout of the real font), no two
-// controls on top of each other and every control at least 7 mm on a side at the screen's
-// density. A fault names the screen, the language, the view, the object's path and the
-// rectangles.
+// judged on the laid-out rectangles: every canvas scaled to the screen, every visible text and
+// control inside the safe area, no text running out of its box (measured from the glyph layout
+// of the real font) or too small to read, no two controls on top of each other and every
+// control at least 7 mm on a side at the screen's density. A fault names the screen, the
+// language, the view, the object's path and the rectangles.
 //
 // The views come from the game itself: the level kinds of the default level order, every
 // dialog of the dialog controller's list, and every screen of the test ad network's folder,
@@ -18,6 +18,7 @@
 #include "platform/render/gl/GlyphAtlas.h"
 #include "platform/render/gl/RenderSettings.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -235,9 +236,15 @@ protected:
         }
 
         std::vector<GameObject*> controls;
-        for (Canvas* c : world().findAll<Canvas>())
-            if (c->isRootCanvas())
-                collectControls(c->gameObject(), controls);
+        for (Canvas* c : world().findAll<Canvas>()) {
+            if (!c->isRootCanvas())
+                continue;
+            collectControls(c->gameObject(), controls);
+            // In raw pixels a layout is only right on the screen it was drawn for.
+            const auto* scaler = c->gameObject().getComponent<CanvasScaler>();
+            if (inSubject(c->gameObject()) && (!scaler || !scaler->enabled()))
+                fault(c->gameObject(), "canvas without a scaler", "laid out in pixels");
+        }
         struct Placed {
             GameObject* object;
             Rect rect;
