@@ -61,6 +61,8 @@ TEST_F(AutopilotTest, ItHoldsTheFingerDownAndBringsTheSightOntoTheNearestLiveTar
 }
 
 TEST_F(AutopilotTest, ItsShotsDestroyGroundTargetsAndItMovesOnToTheNext) {
+    // A later loop, where every target of the scene stands: more than six seconds' work.
+    PrefManager::setCurrentLevel(3 * 4);
     loadScene("GameLand");
     frames(1);
     LandController* controller = world().findFirst<LandController>();
