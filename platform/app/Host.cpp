@@ -94,7 +94,8 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     const char* scaleHelp = "draw the 3D scene at this share of full size (0.25 to 1), or 'auto'";
     app.add_option("--render-scale", renderScale, scaleHelp);
     app.add_option("--input", o.inputPath, "input script, played as the window's own events");
-    app.add_option("--trace", o.tracePath, "write the run trace to this file");
+    app.add_option("--trace", o.tracePath,
+                   "write the run trace to this file ('-': standard output)");
 
     CLI::App* replay = app.add_subcommand("replay", "watch a recorded game in a window");
     replay->add_option("FILE", o.replayPath, "the replay")->required()->check(CLI::ExistingFile);

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace gs {
 namespace {
@@ -25,13 +25,13 @@ TEST(Log, TheConsoleShowsTheEnginesWarningsAndErrorsAndVerboseShowsEverything) {
         bool shown;
     };
     const Case cases[] = {
-        {S::Engine, L::Error, true}, {S::Engine, L::Warn, true},  {S::Engine, L::Info, false},
+        {S::Engine, L::Error, true},  {S::Engine, L::Warn, true}, {S::Engine, L::Info, false},
         {S::Engine, L::Debug, false}, {S::Game, L::Error, false}, {S::Game, L::Warn, false},
-        {S::Game, L::Info, false},   {S::Game, L::Debug, false},
+        {S::Game, L::Info, false},    {S::Game, L::Debug, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.source == S::Game ? "game " : "engine ")
-                                        << log::levelName(c.level));
+        SCOPED_TRACE(testing::Message()
+                     << (c.source == S::Game ? "game " : "engine ") << log::levelName(c.level));
         EXPECT_EQ(log::shownOnConsole(c.source, c.level), c.shown);
         log::setVerbose(true);
         EXPECT_TRUE(log::shownOnConsole(c.source, c.level));
