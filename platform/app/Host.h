@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/FrameRenderer.h"
+#include "platform/render/Screen.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,10 +30,13 @@ struct HostOptions {
     // Where the remote settings are fetched from at start; none: the saved ones only.
     std::optional<std::string> remoteSettingsUrl;
     bool autopilot = false;
-    // How the autopilot plays: "plain" or "human" (a person's reaction, hand and aim).
+    // How the autopilot plays: "plain", "human" (a person's reaction, hand and aim) or
+    // "novice" (a first-time player's).
     std::string autopilotStyle;
     int screenWidth = 1280, screenHeight = 720;
     std::optional<float> dpi;
+    // The screen's safe-area insets in pixels, given by hand; unset, the platform's.
+    std::optional<SafeAreaInsets> safeArea;
     std::optional<std::string> language, deviceModel, appVersion;
     // shot: the PNG to write.
     std::optional<std::string> outPath;
