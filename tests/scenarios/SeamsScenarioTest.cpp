@@ -89,9 +89,10 @@ std::optional<size_t> find(const Trace& trace, F match, size_t from = 0) {
 
 // From the splash: through the gate of the first air level at 2.5 s, then a dive into the
 // ground; the fail dialog opens at 27.7 s.
-const std::string kDiveFromSplash = "2.5 down 640 360\n2.55 up 640 360\n2.8 down 640 700\n"
-                                    "2.9 drag 640 500\n3.0 drag 640 300\n3.1 drag 640 100\n"
-                                    "3.2 drag 640 10\n";
+const std::string kDiveFromSplash =
+    "2.5 down 640 360\n2.55 up 640 360\n2.8 down 640 700\n"
+    "2.9 drag 640 500\n3.0 drag 640 300\n3.1 drag 640 100\n"
+    "3.2 drag 640 10\n";
 
 }  // namespace
 
@@ -100,11 +101,11 @@ const std::string kDiveFromSplash = "2.5 down 640 360\n2.55 up 640 360\n2.8 down
 TEST(SeamsScenario, TheBackKeyOnAnEndDialogTakesTheWayOn) {
     const Trace won =
         simulate("back-win", {.args = "--scene GameLand --seconds 17", .input = "14.5 back\n"});
-    EXPECT_EQ(flow(won), (std::vector<std::string>{"scene GameLand", "Start Level1",
-                                                   "Complete Level1", "scene GameLand",
-                                                   "Start Level2"}));
-    const Trace lost = simulate("back-fail", {.args = "--seconds 33", .input = kDiveFromSplash +
-                                                                               "29 back\n"});
+    EXPECT_EQ(flow(won),
+              (std::vector<std::string>{"scene GameLand", "Start Level1", "Complete Level1",
+                                        "scene GameLand", "Start Level2"}));
+    const Trace lost =
+        simulate("back-fail", {.args = "--seconds 33", .input = kDiveFromSplash + "29 back\n"});
     EXPECT_EQ(flow(lost),
               (std::vector<std::string>{"scene Splash", "scene Loading", "scene GameAir",
                                         "Start Level1", "scene GameAir", "Start Level1",
@@ -116,12 +117,13 @@ TEST(SeamsScenario, TheBackKeyOnAnEndDialogTakesTheWayOn) {
 // skips the level when the rewarded video has been watched.
 TEST(SeamsScenario, TheBackKeyUnderAFullScreenAdLeavesTheDialogBeneathAlone) {
     // Level number 4 is a ground level; the interstitial is due at once.
-    const Trace interstitial = simulate(
-        "back-interstitial", {.args = "--ads test --seconds 24",
-                              .input = "16 click DialogWin/Panel/Next\n17 back\n",
-                              .remoteData = R"({"interstitial_time_interval": 0})",
-                              .level = 4});
-    auto shown = find(interstitial, [](const auto& l) { return isEvent(l, "AD_Show_Interstitial"); });
+    const Trace interstitial =
+        simulate("back-interstitial", {.args = "--ads test --seconds 24",
+                                       .input = "16 click DialogWin/Panel/Next\n17 back\n",
+                                       .remoteData = R"({"interstitial_time_interval": 0})",
+                                       .level = 4});
+    auto shown =
+        find(interstitial, [](const auto& l) { return isEvent(l, "AD_Show_Interstitial"); });
     ASSERT_TRUE(shown);
     auto next = find(
         interstitial, [](const auto& l) { return l["ev"] == "scene" && l["name"] == "GameRotate"; },
@@ -156,10 +158,10 @@ TEST(SeamsScenario, AnOrderEntryWithNoSceneIsSkipped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
         // The ground level is won at its win time; next is pressed on its win dialog.
-        const Trace trace = simulate(
-            "order", {.args = "--seconds 20",
-                      .input = "17 click DialogWin/Panel/Next\n",
-                      .remoteData = std::string(R"({"levelOrder": )") + c.order + "}"});
+        const Trace trace =
+            simulate("order", {.args = "--seconds 20",
+                               .input = "17 click DialogWin/Panel/Next\n",
+                               .remoteData = std::string(R"({"levelOrder": )") + c.order + "}"});
         std::vector<std::string> scenes;
         for (const auto& l : trace)
             if (l["ev"] == "scene")
@@ -168,20 +170,19 @@ TEST(SeamsScenario, AnOrderEntryWithNoSceneIsSkipped) {
         if (c.scenes.back() == "GameAir")
             scenes.resize(std::min<size_t>(scenes.size(), 3));
         EXPECT_EQ(scenes, c.scenes);
-        EXPECT_EQ(count(trace,
-                        [](const auto& l) {
-                            return isLog(l, "levelOrder:") && l["level"] == "error";
-                        }),
-                  c.errors);
+        EXPECT_EQ(
+            count(trace,
+                  [](const auto& l) { return isLog(l, "levelOrder:") && l["level"] == "error"; }),
+            c.errors);
     }
 }
 
 // Without an ad network (`--ads none`, the default) the fail dialog's video button is not
 // shown: no video could ever fill it, and a spinner that waits for good tells the player a lie.
 TEST(SeamsScenario, WithoutAnAdNetworkTheSkipLevelButtonIsNotShown) {
-    const Trace none = simulate("skip-none", {.args = "--seconds 30",
-                                             .input = kDiveFromSplash +
-                                                      "29 click DialogFail/Panel/SkipLevel\n"});
+    const Trace none =
+        simulate("skip-none", {.args = "--seconds 30",
+                               .input = kDiveFromSplash + "29 click DialogFail/Panel/SkipLevel\n"});
     ASSERT_TRUE(find(none, [](const auto& l) { return isProgression(l, "Fail"); }));
     EXPECT_TRUE(find(none, [](const auto& l) {
         return isLog(l, "ui click: no active object at 'DialogFail/Panel/SkipLevel'");
@@ -223,7 +224,8 @@ TEST(SeamsScenario, AWonLevelHasOneEndWhateverIsStillInTheAir) {
                   0)
             << readFile(dir / "out.log");
         const Trace trace = readTrace(dir / "t.jsonl");
-        const size_t wins = count(trace, [](const auto& l) { return isProgression(l, "Complete"); });
+        const size_t wins =
+            count(trace, [](const auto& l) { return isProgression(l, "Complete"); });
         const size_t losses = count(trace, [](const auto& l) { return isProgression(l, "Fail"); });
         EXPECT_LE(wins + losses, 1u) << "one end per level";
         EXPECT_LE(count(trace,
@@ -270,10 +272,10 @@ TEST(SeamsScenario, ASceneLoadedUnderAnAdWaitsForItsClose) {
 // The pause panel's hold on the music outlives an ad's: a "weakup" interstitial over the panel
 // that the absence opened gives the music back only when the panel is resumed.
 TEST(SeamsScenario, TheMusicWaitsForThePausePanelAfterAnAdOverIt) {
-    const Trace trace =
-        simulate("panel-under-ad", {.args = "--ads test --unscaled --seconds 80",
-                                    .input = "8 pause\n69 resume\n77 click DialogPause/Panel/Resume\n",
-                                    .level = 3});
+    const Trace trace = simulate(
+        "panel-under-ad", {.args = "--ads test --unscaled --seconds 80",
+                           .input = "8 pause\n69 resume\n77 click DialogPause/Panel/Resume\n",
+                           .level = 3});
     auto shown = find(trace, [](const auto& l) { return isEvent(l, "AD_Show_Interstitial"); });
     ASSERT_TRUE(shown);
     std::vector<double> resumes;
