@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/time/Timer.h"
+#include "services/PrefManager.h"
+#include "services/RemoteConfig.h"
 #include "ui/DialogController.h"
 
 namespace gs {
@@ -15,9 +17,10 @@ void AirController::fields(FieldVisitor& v) {
 
 void AirController::onCreate() {
     BaseController::onCreate();
-    if (EnemyDispatcher* dispatcher = enemyDispatcher.get())
+    if (EnemyDispatcher* dispatcher = enemyDispatcher.get()) {
+        dispatcher->tune(RemoteConfig::Instance().difficultyFor(PrefManager::getCurrentLevel()));
         dispatcher->onComplete.add(this, &AirController::onComplete);
-    else
+    } else
         log::error("AirController '{}': no enemy dispatcher, the level cannot be won",
                    gameObject().name());
     if (PlayerPlane* plane = playerPlane.get())

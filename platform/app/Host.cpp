@@ -76,9 +76,9 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     const auto autopilotOption = [&o](CLI::App& cmd, const char* help) {
         return cmd.add_option("--autopilot", o.autopilotStyle, help)
             ->expected(0, 1)
-            ->check(CLI::IsMember({"", "plain", "human"}));
+            ->check(CLI::IsMember({"", "plain", "human", "novice"}));
     };
-    CLI::Option* simAutopilot = autopilotOption(*sim, "play by itself (plain or human)");
+    CLI::Option* simAutopilot = autopilotOption(*sim, "play by itself (plain, human or novice)");
     sim->add_option("--replay", o.replayPath, "play this replay instead of a new game")
         ->check(CLI::ExistingFile);
 
@@ -104,7 +104,7 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     shot->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
     shot->add_option("--input", o.inputPath, "input script");
     CLI::Option* shotAutopilot =
-        autopilotOption(*shot, "play by itself up to the frame (plain or human)");
+        autopilotOption(*shot, "play by itself up to the frame (plain, human or novice)");
     shot->add_option("--out", o.outPath, "the PNG file to write")->required();
     shot->add_option("--render-scale", renderScale, scaleHelp);
     for (CLI::App* cmd : {sim, shot})

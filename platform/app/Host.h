@@ -29,7 +29,8 @@ struct HostOptions {
     // Where the remote settings are fetched from at start; none: the saved ones only.
     std::optional<std::string> remoteSettingsUrl;
     bool autopilot = false;
-    // How the autopilot plays: "plain" or "human" (a person's reaction, hand and aim).
+    // How the autopilot plays: "plain", "human" (a person's reaction, hand and aim) or
+    // "novice" (a first-time player's).
     std::string autopilotStyle;
     int screenWidth = 1280, screenHeight = 720;
     std::optional<float> dpi;
