@@ -87,12 +87,11 @@ std::optional<size_t> find(const Trace& trace, F match, size_t from = 0) {
     return std::nullopt;
 }
 
-// From the splash: through the gate of the first air level at 2.5 s, then a dive into the
-// ground; the fail dialog opens at 27.7 s.
-const std::string kDiveFromSplash =
-    "2.5 down 640 360\n2.55 up 640 360\n2.8 down 640 700\n"
-    "2.9 drag 640 500\n3.0 drag 640 300\n3.1 drag 640 100\n"
-    "3.2 drag 640 10\n";
+// From the splash: through the gate of the first air level at 2.5 s, then no steering under a
+// sky of missile carriers whose missiles hit ten times as hard; the fail dialog is up by 20 s.
+const std::string kGateFromSplash = "2.5 down 640 360\n2.55 up 640 360\n";
+const std::string kDeadlySky =
+    R"({"difficulty": [{"missileShare": 1, "damage": 10, "fireRate": 3}]})";
 
 }  // namespace
 
@@ -104,8 +103,9 @@ TEST(SeamsScenario, TheBackKeyOnAnEndDialogTakesTheWayOn) {
     EXPECT_EQ(flow(won),
               (std::vector<std::string>{"scene GameLand", "Start Level1", "Complete Level1",
                                         "scene GameLand", "Start Level2"}));
-    const Trace lost =
-        simulate("back-fail", {.args = "--seconds 33", .input = kDiveFromSplash + "29 back\n"});
+    const Trace lost = simulate(
+        "back-fail",
+        {.args = "--seconds 27", .input = kGateFromSplash + "23 back\n", .remoteData = kDeadlySky});
     EXPECT_EQ(flow(lost),
               (std::vector<std::string>{"scene Splash", "scene Loading", "scene GameAir",
                                         "Start Level1", "scene GameAir", "Start Level1",
@@ -132,8 +132,9 @@ TEST(SeamsScenario, TheBackKeyUnderAFullScreenAdLeavesTheDialogBeneathAlone) {
     EXPECT_GE(interstitial[*next]["rt"].get<double>(), 21.0);
 
     const Trace video = simulate(
-        "back-video", {.args = "--ads test --seconds 52",
-                       .input = kDiveFromSplash + "35 click DialogFail/Panel/SkipLevel\n37 back\n",
+        "back-video", {.args = "--ads test --seconds 40",
+                       .input = kGateFromSplash + "23 click DialogFail/Panel/SkipLevel\n25 back\n",
+                       .remoteData = kDeadlySky,
                        .level = 3});
     ASSERT_TRUE(find(video, [](const auto& l) { return isEvent(l, "AD_Show_RewardVideo"); }));
     const std::vector<std::string> lines = flow(video);
@@ -181,46 +182,33 @@ TEST(SeamsScenario, AnOrderEntryWithNoSceneIsSkipped) {
 // shown: no video could ever fill it, and a spinner that waits for good tells the player a lie.
 TEST(SeamsScenario, WithoutAnAdNetworkTheSkipLevelButtonIsNotShown) {
     const Trace none =
-        simulate("skip-none", {.args = "--seconds 30",
-                               .input = kDiveFromSplash + "29 click DialogFail/Panel/SkipLevel\n"});
+        simulate("skip-none", {.args = "--seconds 25",
+                               .input = kGateFromSplash + "23 click DialogFail/Panel/SkipLevel\n",
+                               .remoteData = kDeadlySky});
     ASSERT_TRUE(find(none, [](const auto& l) { return isProgression(l, "Fail"); }));
     EXPECT_TRUE(find(none, [](const auto& l) {
         return isLog(l, "ui click: no active object at 'DialogFail/Panel/SkipLevel'");
     }));
 }
 
-// A level that is won cannot also be lost. In a copy of the air level with 30 hit points and a
-// single missile carrier, the guns held down and no steering, the carrier's missile can still
-// be in the air when the carrier is shot down; it used to bring the aircraft down behind the win
-// dialog, open the fail dialog over it and report a loss of the level after, never played.
+// A level that is won cannot also be lost. With a single missile carrier whose missile hits
+// four times as hard, the guns held down and no steering, the missile can still be in the air
+// when the carrier is shot down; it used to bring the aircraft down behind the win dialog, open
+// the fail dialog over it and report the loss of the level after, never played.
 TEST(SeamsScenario, AWonLevelHasOneEndWhateverIsStillInTheAir) {
     auto dir = tempDir("seams-won-once");
-    const auto resources = dir / "resources";
-    std::filesystem::copy(GUNSIGHT_RESOURCES_DIR, resources,
-                          std::filesystem::copy_options::recursive);
-    const auto scene = resources / "scenes" / "GameAir.json";
-    nlohmann::json level = nlohmann::json::parse(readFile(scene));
-    for (auto& object : level["objects"]) {
-        if (!object.contains("components"))
-            continue;
-        for (auto& component : object["components"]) {
-            if (component["type"] == "PlayerPlane")
-                component["fields"]["HP"] = 30;
-            if (component["type"] == "EnemyDispatcher")
-                component["fields"]["config"] = {{{"type", "MISSILE"}, {"time", 0}}};
-        }
-    }
-    std::ofstream(scene) << level.dump();
     std::ofstream(dir / "input.txt") << "0.3 down 640 360\n0.35 up 640 360\n0.6 down 640 360\n";
-
     int won = 0;
-    for (int seed = 1; seed <= 12; ++seed) {
+    for (int seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const auto data = dir / ("data" + std::to_string(seed));
+        std::filesystem::create_directories(data / "data");
+        std::ofstream(data / "data" / "remote.data")
+            << R"({"difficulty": [{"enemies": 1, "inSky": 1, "missileShare": 1, "damage": 4}]})";
         ASSERT_EQ(run("sim --scene GameAir --seconds 40 --seed " + std::to_string(seed) +
                           " --input " + (dir / "input.txt").string() + " --data-dir " +
                           data.string() + " --trace " + (dir / "t.jsonl").string(),
-                      dir / "out.log", "env GUNSIGHT_RESOURCES=" + resources.string()),
+                      dir / "out.log"),
                   0)
             << readFile(dir / "out.log");
         const Trace trace = readTrace(dir / "t.jsonl");
