@@ -239,6 +239,7 @@ ReplayStart replayStartOf(const HostOptions& options, const GameSetup& setup) {
     s.screenWidth = Screen::width();
     s.screenHeight = Screen::height();
     s.dpi = Screen::dpi();
+    s.safeArea = options.safeArea;
     s.language = device.facts().systemLanguage();
     s.deviceModel = device.facts().deviceModel();
     s.appVersion = device.facts().appVersion();
