@@ -273,3 +273,23 @@ TEST(SeamsScenario, TheMusicWaitsForThePausePanelAfterAnAdOverIt) {
     ASSERT_EQ(resumes.size(), 1u);
     EXPECT_NEAR(resumes[0], 77, 0.05) << "with the panel's resume button, not the ad's close";
 }
+
+// The sight follows the screen: a window resized mid-level moves the reticle to the new
+// centre, and the sight ray and the guns go with it. On autopilot the resized level plays as the
+// one left alone, shot for shot, where the ray stayed at the old centre and hardly fired.
+TEST(SeamsScenario, TheSightFollowsAResizedScreen) {
+    auto bullets = [](const Trace& trace) {
+        return count(trace, [](const auto& l) {
+            return l["ev"] == "spawn" && l["template"] == "Combat/PlayerBullet";
+        });
+    };
+    const Trace alone =
+        simulate("sight-alone", {.args = "--scene GameAir --autopilot --seconds 40"});
+    const Trace resized = simulate(
+        "sight-resized",
+        {.args = "--scene GameAir --autopilot --seconds 40", .input = "1 screen 1920 1080\n"});
+    ASSERT_GT(bullets(alone), 50u);
+    EXPECT_EQ(bullets(resized), bullets(alone));
+    EXPECT_EQ(count(resized, [](const auto& l) { return isProgression(l, "Complete"); }),
+              count(alone, [](const auto& l) { return isProgression(l, "Complete"); }));
+}
