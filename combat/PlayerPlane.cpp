@@ -273,6 +273,10 @@ void PlayerPlane::onAttacked(float damage) {
         stopShoot();
         hideSight();
         hideEnemyRaycast();
+        // The sight is gone; the zone it rested on must not stay lit as if still aimed at.
+        if (FireRaycastTarget* aimed = lastTarget.get())
+            aimed->updateColor(false);
+        lastTarget = nullptr;
         startDeathCameraMove();
         startFailTimer();
     }
