@@ -18,7 +18,6 @@ void DialogFail::onStart() {
                                               BaseController::progressionName(level));
     for (LevelNumberText* label : gameObject().getComponentsInChildren<LevelNumberText>())
         label->setNumber(level + 1);
-    AdPlacement::levelFinished();
 }
 
 void DialogFail::OnBackPressed() {
