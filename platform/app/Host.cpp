@@ -30,6 +30,28 @@
 
 namespace gs {
 
+namespace {
+
+// "L,T,R,B": four finite, non-negative numbers of pixels.
+std::optional<SafeAreaInsets> parseSafeArea(const std::string& text) {
+    float v[4] = {};
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t end = i < 3 ? text.find(',', at) : text.size();
+        if (end == std::string::npos || end == at)
+            return std::nullopt;
+        const std::string part = text.substr(at, end - at);
+        char* stop = nullptr;
+        v[i] = std::strtof(part.c_str(), &stop);
+        if (stop != part.c_str() + part.size() || !std::isfinite(v[i]) || v[i] < 0)
+            return std::nullopt;
+        at = end + 1;
+    }
+    return SafeAreaInsets{v[0], v[1], v[2], v[3]};
+}
+
+}  // namespace
+
 std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode) {
     HostOptions o;
     CLI::App app{"Gunsight: arcade air combat", "gunsight"};
@@ -45,6 +67,7 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         Resources::root().string() +
         " (the environment variable GUNSIGHT_RESOURCES names another).");
     std::string screen;
+    std::string safeArea;
     std::optional<std::string> seed;
     std::string renderScale;
 
@@ -55,6 +78,9 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
                        "fetch the remote settings from this http or https URL at start");
         cmd.add_option("--screen", screen, "screen size WxH in pixels");
         cmd.add_option("--dpi", o.dpi, "display density in dots per inch");
+        cmd.add_option("--safe-area", safeArea,
+                       "insets L,T,R,B in pixels that texts and controls keep clear of (a "
+                       "notch, a home indicator), for the screen as it starts");
         cmd.add_option("--language", o.language, "system language, e.g. English");
         cmd.add_option("--device-model", o.deviceModel, "device model name");
         cmd.add_option("--app-version", o.appVersion, "application version");
@@ -155,6 +181,13 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         o.screenWidth = std::stoi(m[1]);
         o.screenHeight = std::stoi(m[2]);
     }
+    if (!safeArea.empty()) {
+        auto insets = parseSafeArea(safeArea);
+        if (!insets)
+            return refuse(
+                "--safe-area: expected four pixel insets L,T,R,B, for example 0,120,0,60");
+        o.safeArea = *insets;
+    }
     if (!renderScale.empty()) {
         RenderScaleMode mode;
         if (renderScale == "auto") {
@@ -223,6 +256,8 @@ std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnviron
                        .screenHeight = env.screenHeight,
                        .dpi = dpi});
     engine->adoptSystem(std::make_unique<EventSystem>(*engine));
+    if (options.safeArea)
+        Screen::setSafeAreaInsetsOverride(*options.safeArea);
     return engine;
 }
 

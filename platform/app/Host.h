@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/FrameRenderer.h"
+#include "platform/render/Screen.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,8 @@ struct HostOptions {
     std::string autopilotStyle;
     int screenWidth = 1280, screenHeight = 720;
     std::optional<float> dpi;
+    // The screen's safe-area insets in pixels, given by hand; unset, the platform's.
+    std::optional<SafeAreaInsets> safeArea;
     std::optional<std::string> language, deviceModel, appVersion;
     // shot: the PNG to write.
     std::optional<std::string> outPath;

@@ -46,6 +46,12 @@ TEST(HostileRun, ArgumentsOutsideTheirRangeAreRefusedWithExitCode2) {
         {"sim --seconds 0.1 --seed 1e23", 2, "--seed: expected a whole number"},
         {"sim --seconds 0.1 --seed 0x10", 2, "--seed: expected a whole number"},
         {"sim --seconds 0.1 --seed 18446744073709551615", 0, ""},
+        {"sim --seconds 0.1 --safe-area 0,120,0", 2, "--safe-area: expected four pixel insets"},
+        {"sim --seconds 0.1 --safe-area 0,-1,0,0", 2, "--safe-area: expected four pixel insets"},
+        {"sim --seconds 0.1 --safe-area 0,nan,0,0", 2, "--safe-area: expected four pixel insets"},
+        {"sim --seconds 0.1 --safe-area 0,1,2,3,4", 2, "--safe-area: expected four pixel insets"},
+        {"sim --seconds 0.1 --safe-area 0,,0,0", 2, "--safe-area: expected four pixel insets"},
+        {"sim --seconds 0.1 --safe-area 0,120.5,0,60", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
