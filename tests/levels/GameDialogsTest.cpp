@@ -106,7 +106,7 @@ TEST_F(GameDialogsTest, TheEndDialogsShowTheScoreStarsAndBestAndKeepTheBest) {
     for (const Ref<Image>* star : {&panel->star1, &panel->star2, &panel->star3})
         EXPECT_EQ((*star)->sprite(), panel->starOn.get());
     EXPECT_EQ(textAt("DialogWin/Panel/Score"), "Score " + std::to_string(expected.points()));
-    EXPECT_EQ(textAt("DialogWin/Panel/Detail"), "Targets down " + std::to_string(standing) + "/" +
+    EXPECT_EQ(textAt("DialogWin/Panel/Detail"), "Targets " + std::to_string(standing) + "/" +
                                                     std::to_string(standing) + " · Hits 0%");
     EXPECT_EQ(textAt("DialogWin/Panel/Best"), "New best! · Stars in all 3");
     EXPECT_EQ(PrefManager::getLevelBestScore(0), expected.points());

@@ -287,11 +287,11 @@ def result_panel(s, parent, top):
     """Stars, score, what it was made of, and the level's best: how the level went."""
     stars = []
     for i in range(3):
-        stars.append(place(s, f"Star{i + 1}", parent, (-100 + 100 * i, top - 70),
-                           [rect(size=(80, 80)), image("UI/StarOff")]))
-    score = place(s, "Score", parent, (0, top - 136), [rect(size=(560, 46)), text(40, GOLD), SHADOW])
-    detail = place(s, "Detail", parent, (0, top - 176), [rect(size=(580, 30)), text(24), SHADOW])
-    best = place(s, "Best", parent, (0, top - 206), [rect(size=(580, 30)), text(24), SHADOW])
+        stars.append(place(s, f"Star{i + 1}", parent, (-96 + 96 * i, top - 68),
+                           [rect(size=(72, 72)), image("UI/StarOff")]))
+    score = place(s, "Score", parent, (0, top - 136), [rect(size=(560, 54)), text(40, GOLD), SHADOW])
+    detail = place(s, "Detail", parent, (0, top - 184), [rect(size=(590, 36)), text(30), SHADOW])
+    best = place(s, "Best", parent, (0, top - 224), [rect(size=(590, 36)), text(30), SHADOW])
     s.objects[parent - 1]["components"].append({"type": "LevelResultPanel", "fields": {
         "star1": {"ref": stars[0]}, "star2": {"ref": stars[1]}, "star3": {"ref": stars[2]},
         "starOn": "UI/StarOn", "starOff": "UI/StarOff",
@@ -300,12 +300,13 @@ def result_panel(s, parent, top):
 
 def level_dialog(root, path, name, behaviour, kind, title_key, button_sprite, icon, label_key, method):
     s = Scene()
-    size = (620, 640)
+    size = (620, 680)
     top = dialog_root(s, name, behaviour, {"dialogType": kind})
     p = panel(s, top, size, title_key)
-    place(s, "Level", p, (0, size[1] / 2 - 110), [rect(size=(520, 50)), text(40, GOLD), SHADOW,
-                                                  {"type": "LevelNumberText"}])
-    result_panel(s, p, size[1] / 2 - 110)
+    level_y = size[1] / 2 - 104
+    place(s, "Level", p, (0, level_y), [rect(size=(520, 50)), text(40, GOLD), SHADOW,
+                                        {"type": "LevelNumberText"}])
+    result_panel(s, p, level_y)
     calls = [{"target": {"ref": top}, "method": method}]
     button_y = -72
     if kind == "win":
