@@ -52,6 +52,7 @@ void Analytics::initialize() {
 void Analytics::progression(ProgressionStatus status, std::string_view name,
                             const Parameters& parameters) {
     std::string_view statusName = progressionStatusName(status);
+    ++counts[static_cast<size_t>(status)];
     nlohmann::json traced = nlohmann::json::object();
     for (const auto& [key, value] : parameters)
         traced[key] = value;
