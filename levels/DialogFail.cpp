@@ -25,6 +25,10 @@ void DialogFail::onStart() {
     AdPlacement::levelFinished();
 }
 
+void DialogFail::OnBackPressed() {
+    onReplay();
+}
+
 void DialogFail::onReplay() {
     AdPlacement::beforeNextLevel(*this, [] { LevelManager::play(true); });
 }
