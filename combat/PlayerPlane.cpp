@@ -242,7 +242,9 @@ void PlayerPlane::genBullet(GameObject* anchor, GameObject* effectAnchor) {
     if (auto* bullet = shot->getComponent<Bullet>()) {
         bullet->speed = bulletSpeed;
         bullet->damage = bulletDamage;
+        bullet->shooter = this;
     }
+    ++shotsFired;
     SoundManager::Instance().playSound(SoundManager::Sound::playerShoot);
     if (effectAnchor && shootEffectTemplate) {
         Transform& at = effectAnchor->transform();
