@@ -22,7 +22,6 @@ void DialogFail::onStart() {
                                               BaseController::progressionName(level), result);
     for (LevelNumberText* label : gameObject().getComponentsInChildren<LevelNumberText>())
         label->setNumber(level + 1);
-    AdPlacement::levelFinished();
 }
 
 void DialogFail::OnBackPressed() {

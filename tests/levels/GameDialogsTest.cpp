@@ -4,6 +4,7 @@
 #include "levels/LevelScore.h"
 #include "levels/SceneAnimCoverManager.h"
 #include "platform/core/Context.h"
+#include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -231,6 +232,29 @@ TEST_F(GameDialogsTest, ADeviceInSimplifiedChineseShowsChineseWithoutStoringIt) 
     EXPECT_EQ(textAt("DialogFail/Panel/Retry/Label"), "重试");
     EXPECT_EQ(textAt("DialogFail/Panel/Settings/Language/Name"), "中文");
     EXPECT_FALSE(service<Device>().store().has("Localization_lan"));
+}
+
+// A stored language the game does not have reads as a fresh install would choose, and that
+// choice is stored, where the language button was left blank.
+TEST_F(GameDialogsTest, AStoredLanguageOutsideTheListFallsBackAndIsStoredSo) {
+    struct Case {
+        const char* system;
+        const char* shown;
+        const char* stored;
+    };
+    for (const Case c :
+         {Case{"English", "English", "English"}, Case{"ChineseSimplified", "中文", "Chinese"}}) {
+        SCOPED_TRACE(c.system);
+        LocalizationManager::reset();
+        service<Device>().facts().setSystemLanguage(c.system);
+        service<Device>().store().setString("Localization_lan", "French");
+        log::Capture logs;
+        open(DialogType::fail);
+        EXPECT_EQ(textAt("DialogFail/Panel/Settings/Language/Name"), c.shown);
+        EXPECT_EQ(PrefManager::getLocalizetion(), c.stored);
+        EXPECT_TRUE(
+            logs.contains("Localization: the stored language French is not one of the game's"));
+    }
 }
 
 TEST_F(GameDialogsTest, AForcedUpgradeHasNoTopCloseButTheBackKeyStillClosesIt) {
