@@ -34,7 +34,7 @@ TEST(Install, InstalledGameFindsItsResourcesBesideItAndPlaysFromAnyFolder) {
               0)
         << readFile(dir / "install.log");
 
-    const fs::path binary = prefix / "bin" / "gunsight";
+    const fs::path binary = prefix / "games" / "gunsight";
     const fs::path resources = prefix / "share" / "gunsight";
     ASSERT_TRUE(fs::is_regular_file(binary));
     EXPECT_TRUE(fs::is_regular_file(resources / "scenes.json"));

@@ -247,7 +247,7 @@ def big_button(s, parent, name, position, sprite, icon, label_key, calls, size=(
 
 def settings_row(s, panel_id, panel_height):
     """Music, sound and vibration toggles and the language button, along the panel's bottom."""
-    row = place(s, "Settings", panel_id, (0, -panel_height / 2 + 118), [rect(size=(560, 112))])
+    row = place(s, "Settings", panel_id, (0, -panel_height / 2 + 132), [rect(size=(560, 112))])
     toggles = [("Music", "ButtonToggleBgMusic", "UI/ToggleMusic", "music"),
                ("Sound", "ButtonToggleSound", "UI/ToggleSound", "sound"),
                ("Vibrate", "ButtonToggleVibrate", "UI/ToggleVibrate", "vibrate")]
