@@ -483,7 +483,14 @@ int runWindowed(const HostOptions& givenOptions, const GameSetup& givenSetup) {
         if (shown)
             window.swap();
         const double busy = secondsSince(start);
+#ifdef __EMSCRIPTEN__
+        // WebGL draws after the frame's callback has returned, so the busy time is the game's
+        // side alone (half a millisecond at a phone's size, drawn at 30 fps by a software GPU):
+        // the render scale follows the frames as the page shows them instead.
+        renderer.frameDone(dt);
+#else
         renderer.frameDone(busy);
+#endif
         if (options.stats) {
             if (r.run.firstSwapMs < 0 && draws)
                 r.run.firstSwapMs = msSinceProcessStart();
