@@ -9,6 +9,7 @@
 #include "platform/app/ReplayWriter.h"
 #include "platform/app/TraceRecorder.h"
 #include "platform/app/Window.h"
+#include "platform/core/AppExit.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -393,13 +394,19 @@ int runWindowed(const HostOptions& given, const GameSetup& setup) {
         ServiceToken rumbleToken;
         if (Rumble* rumble = window->rumble())
             rumbleToken = engine.provide<Rumble>(*rumble);
+        // The pause panel's Quit: the window closes after the frame that asked.
+        struct QuitAfterFrame final : AppExit {
+            bool asked = false;
+            void requestExit() override { asked = true; }
+        } quit;
+        ServiceToken quitToken = engine.provide<AppExit>(quit);
         if (auto failed = startGame(engine, options, setup))
             return *failed;
 
         auto last = SteadyClock::now();
         std::vector<InputScriptEvent> happened;
         bool firstFrame = true;
-        while (true) {
+        while (!quit.asked) {
             if (scripted)
                 scripted->post(*window, engine.clock().unscaledTime());
             if (!window->pumpEvents(engine, &happened))
