@@ -518,6 +518,12 @@ int runReplayWindow(const HostOptions& given, const GameSetup& setup) {
         WindowView view(*window, *renderer, false);
         view.drawing = false;
         FrameSystemToken viewToken = engine.addSystem(view);
+        // The recorded game offered Quit; played back, it sees it and the recording ends
+        // where the player used it.
+        struct RecordedQuit final : AppExit {
+            void requestExit() override {}
+        } recordedQuit;
+        ServiceToken quitToken = engine.provide<AppExit>(recordedQuit);
         if (auto failed = startGame(engine, options, setup))
             return *failed;
         std::printf("replay %s: %zu frames; Space pauses, 1/2/4 set the speed, Esc closes\n",
