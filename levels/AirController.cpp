@@ -51,11 +51,8 @@ void AirController::onComplete() {
 void AirController::showWin() {
     // Enemies that were already breaking away can still leave the sky after the player went
     // down; a lost level must not also count as won (the win dialog advances the level).
-    PlayerPlane* plane = playerPlane.get();
-    if (!plane || plane->isDead) {
-        log::info("win dialog withheld: the player's aircraft went down first");
+    if (!claimWin())
         return;
-    }
     if (DialogController* dialogs = DialogController::instance.get())
         dialogs->ShowDialog(DialogType::win, DialogShow::OVER_CURRENT, "");
     else

@@ -61,6 +61,8 @@ void LandController::onWin() {
         return;
     hasWin = true;
     startTimer(*this, winDialogDelay, [] {
+        if (!claimWin())
+            return;
         if (DialogController* dialogs = DialogController::instance.get())
             dialogs->ShowDialog(DialogType::win, DialogShow::OVER_CURRENT, "");
         else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace gs {
 
@@ -17,6 +18,9 @@ public:
 
     // "Game" followed by the order's entry for `levelNumber`.
     static std::string sceneName(int levelNumber);
+    // The remote level order without the entries whose scene is not in the build, each
+    // dropped with one error line; with none left, the default order.
+    static const std::vector<std::string>& levelOrder();
 };
 
 }  // namespace gs

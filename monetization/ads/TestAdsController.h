@@ -55,6 +55,7 @@ public:
     bool isNativeAdReady() override;
     void showNativeAd(int rootY) override;
     void dismissNativeAd() override;
+    bool hasNetwork() const override { return true; }
 
     void onUpdate() override;
     void onDestroy() override;

@@ -87,6 +87,8 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         cmd.add_option("--seed", seed, "random seed, 0 to 18446744073709551615");
         cmd.add_option("--ads", o.ads, "ad network: none, or test for the desktop test network")
             ->check(CLI::IsMember({"none", "test"}));
+        cmd.add_flag("--verbose", o.verbose,
+                     "show every log line, the game's developer diagnostics too");
     };
     addCommon(app);
     CLI::App* sim = app.add_subcommand("sim", "run the game headless and deterministic");
@@ -118,10 +120,13 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     const char* scaleHelp = "draw the 3D scene at this share of full size (0.25 to 1), or 'auto'";
     app.add_option("--render-scale", renderScale, scaleHelp);
     app.add_option("--input", o.inputPath, "input script, played as the window's own events");
-    app.add_option("--trace", o.tracePath, "write the run trace to this file");
+    app.add_option("--trace", o.tracePath,
+                   "write the run trace to this file ('-': standard output)");
 
     CLI::App* replay = app.add_subcommand("replay", "watch a recorded game in a window");
     replay->add_option("FILE", o.replayPath, "the replay")->required()->check(CLI::ExistingFile);
+    replay->add_flag("--verbose", o.verbose,
+                     "show every log line, the game's developer diagnostics too");
 
     CLI::App* shot = app.add_subcommand("shot", "render one frame of a headless run to a PNG");
     addCommon(*shot);
@@ -248,13 +253,16 @@ std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnviron
         deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;
     deviceOptions.facts = factsFor(options, env);
     const float dpi = deviceOptions.facts->dpi();
-    auto engine = std::make_unique<Engine>(
-        Engine::Config{.seed = options.seed,
-                       .device = std::make_unique<Device>(std::move(deviceOptions)),
-                       .audio = AudioSystem::open({.headless = !env.live}),
-                       .screenWidth = env.screenWidth,
-                       .screenHeight = env.screenHeight,
-                       .dpi = dpi});
+    auto device = std::make_unique<Device>(std::move(deviceOptions));
+    if (options.logFile)
+        log::openFile((device->dataFolder() / "gunsight.log").string());
+    auto engine =
+        std::make_unique<Engine>(Engine::Config{.seed = options.seed,
+                                                .device = std::move(device),
+                                                .audio = AudioSystem::open({.headless = !env.live}),
+                                                .screenWidth = env.screenWidth,
+                                                .screenHeight = env.screenHeight,
+                                                .dpi = dpi});
     engine->adoptSystem(std::make_unique<EventSystem>(*engine));
     if (options.safeArea)
         Screen::setSafeAreaInsetsOverride(*options.safeArea);
@@ -272,7 +280,8 @@ std::optional<int> startGame(Engine& engine, const HostOptions& options, const G
     return SceneManager::inBuildList(firstScene) ? 1 : 2;
 }
 
-int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem* view) {
+int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem* view,
+                  RunSummary* summary) {
     std::optional<ReplayPlayer> replay;
     if (given.replayPath) {
         std::string error;
@@ -353,6 +362,13 @@ int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem*
                 setup.beforeFrame(engine, options);
             engine.frame(frame);
         }
+        if (summary) {
+            const Analytics& analytics = service<Device>().analytics();
+            summary->levelsWon = analytics.reported(ProgressionStatus::Complete);
+            summary->levelsLost = analytics.reported(ProgressionStatus::Fail);
+            summary->gameSeconds = clock.time();
+            summary->logFile = log::filePath();
+        }
         bool traced =
             !trace || trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
                                                      : storeSnapshot(service<Device>().store()));
@@ -376,6 +392,7 @@ int runHost(int argc, char** argv, const GameSetup& setup) {
     auto options = parseCommandLine(argc, argv, exitCode);
     if (!options)
         return exitCode;
+    log::setVerbose(options->verbose);
     registerEngineComponents();
     if (setup.registerComponents)
         setup.registerComponents();
@@ -386,6 +403,7 @@ int runHost(int argc, char** argv, const GameSetup& setup) {
     // SDL keeps per-thread state of the GL context and the audio device until it is told to
     // quit altogether.
     SDL_Quit();
+    log::closeFile();
     return code;
 }
 

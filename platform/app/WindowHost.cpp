@@ -151,10 +151,18 @@ int runHeadlessInstead(const HostOptions& options, const GameSetup& setup,
                  reason.c_str(), sim.seconds);
     sim.mode = "sim";
     sim.autopilot = true;
-    // What happened is the run's trace.
-    if (!sim.tracePath)
-        sim.tracePath = "-";
-    return runSimulation(sim, setup);
+    sim.logFile = true;
+    // The player reads what the game played; the trace goes only where --trace says.
+    RunSummary summary;
+    const int code = runSimulation(sim, setup, nullptr, &summary);
+    if (code == 0) {
+        const std::string logged = summary.logFile.empty() ? "" : "; the log is " + summary.logFile;
+        std::fprintf(stderr, "gunsight: played %.0f seconds headless: %d %s won, %d lost%s\n",
+                     summary.gameSeconds, summary.levelsWon,
+                     summary.levelsWon == 1 ? "level" : "levels", summary.levelsLost,
+                     logged.c_str());
+    }
+    return code;
 }
 
 // What --stats gathers over a window run.
@@ -331,7 +339,11 @@ private:
 
 }  // namespace
 
-int runWindowed(const HostOptions& options, const GameSetup& setup) {
+int runWindowed(const HostOptions& given, const GameSetup& setup) {
+    HostOptions options = given;
+    options.logFile = true;
+    // What the window's start says is written to the log file once the data folder is known.
+    log::holdForFile();
     if (!setup.makeRenderer)
         return runHeadlessInstead(options, setup, "this build has no renderer");
     std::string error;
