@@ -317,8 +317,10 @@ LoadResult<Mesh> Mesh::fromBinary(std::string_view bytes) {
     if (flags & kIndices) {
         if (!in.readIndices(m.indices, indexCount, vertices <= 65536))
             return LoadFailure{"the indices are cut short"};
+        // (A copy: clang 14, the browser build's compiler, cannot capture a structured binding.)
+        const uint32_t vertexCount = vertices;
         if (std::any_of(m.indices.begin(), m.indices.end(),
-                        [&](uint32_t i) { return i >= vertices; }))
+                        [vertexCount](uint32_t i) { return i >= vertexCount; }))
             return LoadFailure{"the indices name a vertex that does not exist"};
     } else {
         m.indices.resize(vertices);
