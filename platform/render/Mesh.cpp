@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include "platform/core/Portable.h"
 #include "platform/data/JsonAsset.h"
 #include "platform/render/HeightField.h"
 
@@ -211,8 +212,7 @@ private:
                 out.push_back(static_cast<float>(v));
             } else {
                 double v = 0;
-                const auto r = std::from_chars(b, e, v);
-                if (r.ptr != e || r.ec != std::errc())
+                if (!parseFloat(b, e, v))
                     return false;
                 out.push_back(static_cast<float>(v));
             }
