@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
+#include "platform/device/StoreSync.h"
 
 #include <sqlite3.h>
 
@@ -320,6 +321,7 @@ bool KeyValueStore::set(std::string_view key, const Value& value) {
     else
         it->second = value;
     std::visit([&](const auto& v) { trace::record("pref", {{"key", key}, {"value", v}}); }, value);
+    persistStoreSoon();
     return true;
 }
 
@@ -336,6 +338,7 @@ bool KeyValueStore::deleteKey(std::string_view key) {
     }
     if (auto it = cache.find(key); it != cache.end())
         cache.erase(it);
+    persistStoreSoon();
     return true;
 }
 
@@ -349,6 +352,7 @@ bool KeyValueStore::deleteAll() {
         return false;
     }
     cache.clear();
+    persistStoreSoon();
     return true;
 }
 
