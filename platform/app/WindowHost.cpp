@@ -123,6 +123,10 @@ public:
         // surface made big enough for every size the script gives.
         width = std::min(Screen::width(), room.x);
         height = std::min(Screen::height(), room.y);
+        // Drawn twice, the second written: a frame that fills the glyph atlas shows the
+        // glyphs that did not fit only once the atlas has grown, before the next frame. A
+        // window shows that next frame a sixtieth of a second later; a shot has no other.
+        renderer.render(service<World>(), width, height);
         renderer.render(service<World>(), width, height);
         pixels = renderer.readPixels(width, height);
         stats = renderer.lastFrameStats();
