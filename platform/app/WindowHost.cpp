@@ -266,6 +266,7 @@ ReplayStart replayStartOf(const HostOptions& options, const GameSetup& setup) {
     s.language = device.facts().systemLanguage();
     s.deviceModel = device.facts().deviceModel();
     s.appVersion = device.facts().appVersion();
+    s.ads = options.ads;
     s.prefs = storeSnapshot(device.store());
     std::ifstream remote(device.dataFolder() / "data" / "remote.data", std::ios::binary);
     if (remote) {
