@@ -12,6 +12,7 @@
 #include "platform/app/ReplayWriter.h"
 #include "platform/app/TraceRecorder.h"
 #include "platform/app/Window.h"
+#include "platform/core/AppExit.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -123,6 +124,10 @@ public:
         // surface made big enough for every size the script gives.
         width = std::min(Screen::width(), room.x);
         height = std::min(Screen::height(), room.y);
+        // Drawn twice, the second written: a frame that fills the glyph atlas shows the
+        // glyphs that did not fit only once the atlas has grown, before the next frame. A
+        // window shows that next frame a sixtieth of a second later; a shot has no other.
+        renderer.render(service<World>(), width, height);
         renderer.render(service<World>(), width, height);
         pixels = renderer.readPixels(width, height);
         stats = renderer.lastFrameStats();
@@ -261,6 +266,7 @@ ReplayStart replayStartOf(const HostOptions& options, const GameSetup& setup) {
     s.language = device.facts().systemLanguage();
     s.deviceModel = device.facts().deviceModel();
     s.appVersion = device.facts().appVersion();
+    s.ads = options.ads;
     s.prefs = storeSnapshot(device.store());
     std::ifstream remote(device.dataFolder() / "data" / "remote.data", std::ios::binary);
     if (remote) {
@@ -360,6 +366,13 @@ struct WindowedRun {
     FrameSystemToken viewToken;
     std::optional<ReplayRecording> recording;
     ServiceToken rumbleToken;
+    // The pause panel's Quit: the run ends after the frame that asked. A page cannot close
+    // itself, so the browser offers none.
+    struct QuitAfterFrame final : AppExit {
+        bool asked = false;
+        void requestExit() override { asked = true; }
+    } quit;
+    ServiceToken quitToken;
     SteadyClock::time_point last;
     std::vector<InputScriptEvent> happened;
     bool firstFrame = true;
@@ -420,6 +433,9 @@ int runWindowed(const HostOptions& givenOptions, const GameSetup& givenSetup) {
     r.recording.emplace(options, setup);
     if (Rumble* rumble = window.rumble())
         r.rumbleToken = engine.provide<Rumble>(*rumble);
+#ifndef __EMSCRIPTEN__
+    r.quitToken = engine.provide<AppExit>(r.quit);
+#endif
     if (auto failed = startGame(engine, options, setup))
         return *failed;
 
@@ -438,6 +454,8 @@ int runWindowed(const HostOptions& givenOptions, const GameSetup& givenSetup) {
     auto step = [&r, &options, &setup, &engine, &window, &renderer,
                  passAbsence](double& waitMs) -> bool {
         waitMs = 0;
+        if (r.quit.asked)
+            return false;
         if (r.scripted)
             r.scripted->post(window, engine.clock().unscaledTime());
         const size_t before = r.happened.size();
@@ -576,6 +594,12 @@ int runReplayWindow(const HostOptions& given, const GameSetup& setup) {
         WindowView view(*window, *renderer, false);
         view.drawing = false;
         FrameSystemToken viewToken = engine.addSystem(view);
+        // The recorded game offered Quit; played back, it sees it and the recording ends
+        // where the player used it.
+        struct RecordedQuit final : AppExit {
+            void requestExit() override {}
+        } recordedQuit;
+        ServiceToken quitToken = engine.provide<AppExit>(recordedQuit);
         if (auto failed = startGame(engine, options, setup))
             return *failed;
         std::printf("replay %s: %zu frames; Space pauses, 1/2/4 set the speed, Esc closes\n",
