@@ -1,6 +1,7 @@
 #include "platform/app/Replay.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/World.h"
 
 #include <bit>
@@ -110,6 +111,8 @@ std::optional<Replay> Replay::load(const std::filesystem::path& file, std::strin
     ++number;
     if (!std::getline(in, line))
         return fail("the start line is missing");
+    if (jsonTooDeep(line))
+        return fail("the start line is " + jsonTooDeepReason());
     try {
         const auto j = nlohmann::json::parse(line);
         const auto& screen = j.at("screen");
