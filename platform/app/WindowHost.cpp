@@ -7,6 +7,7 @@
 #include "platform/app/ProcessStart.h"
 #include "platform/app/ReplayPlayer.h"
 #include "platform/app/ReplayWriter.h"
+#include "platform/app/StopSignals.h"
 #include "platform/app/TraceRecorder.h"
 #include "platform/app/Window.h"
 #include "platform/core/Context.h"
@@ -171,10 +172,16 @@ void printStats(const RunStats& run, const std::vector<double>& frameMs, const W
         total += ms;
     const double fps = total > 0 ? 1000.0 * static_cast<double>(run.intervalMs.size()) / total : 0;
     const auto [peakKb, nowKb] = residentKb();
+    // The longest frame too: one freeze (a disk that held a frame up for seconds) hides below
+    // every percentile of a long run.
+    auto longest = [](const std::vector<double>& ms) {
+        return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+    };
     std::printf(
-        "frames %zu: %.1f fps; frame time median %.2f ms, p90 %.2f ms, p99 %.2f ms; busy "
-        "median %.2f ms, p99 %.2f ms\n",
-        frameMs.size(), fps, interval.median, interval.p90, interval.p99, busy.median, busy.p99);
+        "frames %zu: %.1f fps; frame time median %.2f ms, p90 %.2f ms, p99 %.2f ms, longest "
+        "%.2f ms; busy median %.2f ms, p99 %.2f ms, longest %.2f ms\n",
+        frameMs.size(), fps, interval.median, interval.p90, interval.p99, longest(run.intervalMs),
+        busy.median, busy.p99, longest(run.busyMs));
     std::printf(
         "CPU frame time median %.2f ms, p99 %.2f ms; rendering median %.2f ms, p99 %.2f ms; "
         "draw calls per frame median %.0f, p99 %.0f\n",
@@ -379,7 +386,10 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
         auto last = SteadyClock::now();
         std::vector<InputScriptEvent> happened;
         bool firstFrame = true;
+        StopSignals signals;
         while (true) {
+            if (StopSignals::received())
+                break;
             if (scripted)
                 scripted->post(*window, engine.clock().unscaledTime());
             if (!window->pumpEvents(engine, &happened))
@@ -442,13 +452,19 @@ int runWindowed(const HostOptions& options, const GameSetup& setup) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(left));
         }
         recording.close(engine);
+        const int stoppedBy = StopSignals::received();
+        if (stoppedBy)
+            log::warn("game stopped by {}", StopSignals::name(stoppedBy));
         if (trace)
             trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
-                                           : storeSnapshot(service<Device>().store()));
+                                           : storeSnapshot(service<Device>().store()),
+                       stoppedBy ? StopSignals::name(stoppedBy) : "");
         if (setup.stop)
             setup.stop();
         if (options.stats)
             printStats(run, frameMs, view);
+        if (stoppedBy)
+            return StopSignals::exitCode(stoppedBy);
     }
     return 0;
 }
@@ -472,7 +488,8 @@ int runReplayWindow(const HostOptions& given, const GameSetup& setup) {
                                 .playerInput = false},
                                error);
     if (!window) {
-        std::fprintf(stderr, "gunsight replay: no display: %s\n", error.c_str());
+        // A display may be there and still refuse the window (one larger than it allows).
+        std::fprintf(stderr, "gunsight replay: cannot open a window: %s\n", error.c_str());
         return 1;
     }
     auto renderer = setup.makeRenderer();

@@ -423,8 +423,12 @@ TEST_F(KeyValueStoreWriter, ChangesFromTheGameAndAnotherProcessMeetInOrder) {
 TEST_F(KeyValueStoreWriter, WhatIsUnwrittenAtCloseIsWrittenThen) {
     {
         KeyValueStore store(file);
-        for (int i = 0; i < 100; ++i)
-            store.setInt("k" + std::to_string(i), i);
+        for (int i = 0; i < 100; ++i) {
+            // Appended, not "k" + to_string(i): g++ 12 at -O3 warns falsely (-Wrestrict).
+            std::string key = "k";
+            key += std::to_string(i);
+            store.setInt(key, i);
+        }
     }
     KeyValueStore reopened(file);
     EXPECT_EQ(reopened.entries().size(), 100u);
