@@ -13,7 +13,8 @@
 #include "platform/time/Time.h"
 #include "platform/tween/Tween.h"
 
-#include <limits>
+#include <algorithm>
+#include <cmath>
 
 namespace gs {
 
@@ -58,13 +59,25 @@ void Bullet::onUpdate() {
     PhysicsWorld* physics = findService<PhysicsWorld>();
     if (!physics)
         return;
-    RayProbe probe = physics->probe(transform().position(), transform().forward(),
-                                    std::numeric_limits<float>::infinity(), probeMask);
+    // The probe looks as far as the bullet can fly before the next frame's probe, so whatever
+    // it strikes in the meantime was seen first; a ray that reached further would only find
+    // zones a later probe sees again, and on a crowded sky an unlimited ray crosses the bounds
+    // of nearly everything there is.
+    RayProbe probe =
+        physics->probe(transform().position(), transform().forward(), probeReach(), probeMask);
     if (probe.missed())
         return;
     if (probeCount == kProbes)
         settleProbes();
     probes[probeCount++] = probe;
+}
+
+float Bullet::probeReach() const {
+    // A frame moves game time by at most the longest frame at this time scale, and its
+    // physics steps by one step more than that (the time left over from the frame before).
+    const double scale = std::max(1.0f, Time::timeScale());
+    const double frame = Clock::kMaxDeltaTime * scale + Clock::kFixedDeltaTime;
+    return static_cast<float>(std::fabs(speed) * frame) + kReachPad;
 }
 
 void Bullet::settleProbes() {

@@ -44,7 +44,11 @@ private:
     void startCorrection();
     void hitZone(GameObject& zone);
     void settleProbes();
+    float probeReach() const;
 
+    // Beyond the bullet's own flight, the probe also covers its collider, whose contact begins
+    // before its centre reaches a zone, and a zone flying at it meanwhile.
+    static constexpr float kReachPad = 10;
     // The layers the forward probe looks for, named once when the bullet is made.
     LayerMask probeMask = 0;
     // Whether the forward probe has struck a hit zone yet.

@@ -261,7 +261,7 @@ void PlayerPlane::stopVibrateCamera() {
 }
 
 void PlayerPlane::onAttacked(float damage) {
-    if (isDead)
+    if (isDead || levelWon)
         return;
     currentHP -= damage;
     if (currentHP <= 0) {

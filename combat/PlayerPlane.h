@@ -85,6 +85,9 @@ public:
     bool inShoot = false;
     Ref<FireRaycastTarget> lastTarget;
     bool isDead = false;
+    // Set by the level when its win dialog opens: a level ends once, so nothing brings the
+    // aircraft down after that (a missile still in the air, say).
+    bool levelWon = false;
     float failedTime = 0;
     // The aircraft's facing at the moment it was shot down.
     Quat deathFacing;

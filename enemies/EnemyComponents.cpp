@@ -5,6 +5,7 @@
 #include "enemies/FlyEnemy.h"
 #include "enemies/FlyEnemyBullet.h"
 #include "enemies/FlyEnemyMissile.h"
+#include "enemies/ShedWing.h"
 #include "platform/data/ComponentRegistry.h"
 
 namespace gs {
@@ -15,6 +16,7 @@ void registerEnemyComponents() {
     ComponentRegistry::add<FlyEnemyMissile>();
     ComponentRegistry::add<EnemyMissile>();
     ComponentRegistry::add<EnemyDispatcher>();
+    ComponentRegistry::add<ShedWing>();
 }
 
 }  // namespace gs

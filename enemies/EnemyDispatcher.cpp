@@ -1,5 +1,7 @@
 #include "enemies/EnemyDispatcher.h"
 
+#include "enemies/FlyEnemyBullet.h"
+#include "enemies/FlyEnemyMissile.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -83,6 +85,44 @@ void EnemyDispatcher::onStart() {
         startRoutine(*this, dispatchPlane());
 }
 
+void EnemyDispatcher::tune(const LevelDifficulty& row) {
+    config = scheduleFor(row);
+    maxPlaneCount = row.inSky;
+    speedFactor = row.speed;
+    fireRateFactor = row.fireRate;
+    damageFactor = row.damage;
+}
+
+std::vector<EnemyDispatcher::EnemyPlaneConfig> EnemyDispatcher::scheduleFor(
+    const LevelDifficulty& row) {
+    // Slot i of a share s is taken when the running count of s crosses a whole number there,
+    // which spreads the slots evenly and leaves the first ones free.
+    auto takes = [](int i, float share) {
+        return std::floor((i + 1) * double{share}) > std::floor(i * double{share});
+    };
+    std::vector<EnemyPlaneConfig> schedule;
+    int unarmed = 0;
+    for (int i = 0; i < row.enemies; ++i) {
+        EnemyPlaneType type = EnemyPlaneType::MISSILE;
+        if (!takes(i, row.missileShare))
+            type =
+                takes(unarmed++, row.gunnerShare) ? EnemyPlaneType::BULLET : EnemyPlaneType::ENGINE;
+        schedule.push_back({type, static_cast<float>(i * double{row.spacing})});
+    }
+    return schedule;
+}
+
+void EnemyDispatcher::strengthen(FlyEnemy& enemy) const {
+    enemy.flySpeed *= speedFactor;
+    if (auto* gunner = dynamic_cast<FlyEnemyBullet*>(&enemy)) {
+        gunner->shootSpeed *= fireRateFactor;
+        gunner->bulletDamage *= damageFactor;
+    } else if (auto* carrier = dynamic_cast<FlyEnemyMissile*>(&enemy)) {
+        carrier->missileShootTime /= fireRateFactor;
+        carrier->missileDamage *= damageFactor;
+    }
+}
+
 Routine EnemyDispatcher::dispatchPlane() {
     while (!canStart)
         co_await nextFrame();
@@ -140,6 +180,7 @@ FlyEnemy* EnemyDispatcher::genPlane(EnemyPlaneType planeType) {
         return nullptr;
     }
     enemy->playerPlane = player;
+    strengthen(*enemy);
     enemy->onDead.add(this, &EnemyDispatcher::onEnemyDead);
     allEnemy.emplace_back(enemy);
     return enemy;

@@ -7,6 +7,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Ref.h"
 #include "platform/time/Routine.h"
+#include "services/LevelDifficulty.h"
 
 #include <optional>
 #include <span>
@@ -20,6 +21,10 @@ namespace gs {
 // through its spawn schedule, creating each aircraft from its template along the player's
 // line of flight while fewer than `maxPlaneCount` are in the fight, and reports the level won
 // through `onComplete` when the schedule is used up and the last aircraft has left.
+//
+// An air level's controller tunes it to the level's difficulty before anything starts: the
+// schedule and the cap then come from the difficulty row, and every aircraft it sends has
+// the row's speed, fire rate and damage over its template's.
 class EnemyDispatcher final : public Behaviour {
     GS_COMPONENT(EnemyDispatcher)
 public:
@@ -74,6 +79,13 @@ public:
     void onCreate() override;
     void onStart() override;
 
+    // Replaces the schedule and the cap with the row's, and tunes the aircraft sent from now on.
+    void tune(const LevelDifficulty& row);
+    // The schedule a difficulty row gives: `enemies` aircraft `spacing` seconds apart, the
+    // missile carriers and gunners spread evenly through it by their shares, the first ones
+    // plain aircraft.
+    static std::vector<EnemyPlaneConfig> scheduleFor(const LevelDifficulty& row);
+
     Routine dispatchPlane();
     // The new aircraft, or null when none was made.
     FlyEnemy* genPlane(EnemyPlaneType planeType);
@@ -86,8 +98,14 @@ public:
     bool scheduleValid() const { return valid; }
 
 private:
+    void strengthen(FlyEnemy& enemy) const;
+
     std::vector<Ref<FlyEnemy>> allEnemy;
     bool valid = true;
+    // The tuned strength; the templates' own until `tune`.
+    float speedFactor = 1;
+    float fireRateFactor = 1;
+    float damageFactor = 1;
 };
 
 // The names schedules may use; NONE is not one of them, so a file that names it fails to load.

@@ -1,5 +1,6 @@
 #include "enemies/FlyEnemy.h"
 
+#include "enemies/ShedWing.h"
 #include "platform/core/Context.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
@@ -264,6 +265,7 @@ Routine FlyEnemy::breakJiyi() {
         co_return;
     wing->transform().setParent(nullptr, true);
     Ref<Rigidbody> jiyiRb = wing->addComponent<Rigidbody>();
+    wing->addComponent<ShedWing>();
     co_await seconds(wingDelay);
     if (!wing)
         co_return;

@@ -43,7 +43,8 @@ public:
     FlyEnemy() = default;
     FlyEnemy(const FlyEnemy&) = default;
 
-    // The detachable wing, a part of the model that breaks away at death.
+    // The detachable wing, a part of the model that breaks away at death; it then belongs to
+    // the scene and looks after its own end (ShedWing).
     Ref<GameObject> jiyi;
     Template boomEffectTemplate;
     float turnArroundTime = 3;

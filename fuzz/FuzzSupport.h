@@ -17,7 +17,8 @@
 namespace gs::fuzz {
 
 inline void quietLog() {
-    log::logger().sinks().clear();
+    for (log::Source source : {log::Source::Engine, log::Source::Game})
+        log::logger(source).sinks().clear();
 }
 
 // A fresh folder, removed when the harness exits.

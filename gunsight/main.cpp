@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
         if (!options.autopilot)
             return;
         if (!autopilot)
-            autopilot.emplace(options.autopilotStyle == "human" ? gs::Autopilot::Style::human
-                                                                : gs::Autopilot::Style::plain);
+            autopilot.emplace(gs::Autopilot::styleNamed(options.autopilotStyle)
+                                  .value_or(gs::Autopilot::Style::plain));
         autopilot->beforeFrame();
     };
     game.makeRenderer = []() -> std::unique_ptr<gs::FrameRenderer> {

@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/time/Timer.h"
+#include "services/PrefManager.h"
+#include "services/RemoteConfig.h"
 #include "ui/DialogController.h"
 
 namespace gs {
@@ -15,9 +17,10 @@ void AirController::fields(FieldVisitor& v) {
 
 void AirController::onCreate() {
     BaseController::onCreate();
-    if (EnemyDispatcher* dispatcher = enemyDispatcher.get())
+    if (EnemyDispatcher* dispatcher = enemyDispatcher.get()) {
+        dispatcher->tune(RemoteConfig::Instance().difficultyFor(PrefManager::getCurrentLevel()));
         dispatcher->onComplete.add(this, &AirController::onComplete);
-    else
+    } else
         log::error("AirController '{}': no enemy dispatcher, the level cannot be won",
                    gameObject().name());
     if (PlayerPlane* plane = playerPlane.get())
@@ -48,11 +51,8 @@ void AirController::onComplete() {
 void AirController::showWin() {
     // Enemies that were already breaking away can still leave the sky after the player went
     // down; a lost level must not also count as won (the win dialog advances the level).
-    PlayerPlane* plane = playerPlane.get();
-    if (!plane || plane->isDead) {
-        log::info("win dialog withheld: the player's aircraft went down first");
+    if (!claimWin())
         return;
-    }
     if (DialogController* dialogs = DialogController::instance.get())
         dialogs->ShowDialog(DialogType::win, DialogShow::OVER_CURRENT, "");
     else

@@ -93,6 +93,16 @@ void tapAt(const GameObject& o) {
 
 }  // namespace
 
+std::optional<Autopilot::Style> Autopilot::styleNamed(std::string_view name) {
+    if (name == "plain")
+        return Style::plain;
+    if (name == "human")
+        return Style::human;
+    if (name == "novice")
+        return Style::novice;
+    return std::nullopt;
+}
+
 void Autopilot::beforeFrame() {
     World* world = findService<World>();
     if (!world)
@@ -116,6 +126,10 @@ void Autopilot::beforeFrame() {
     PlayerPlane* plane = world->findFirst<PlayerPlane>();
     Camera* camera = Camera::main();
     if (!plane || plane->isDead || !camera) {
+        release();
+        return;
+    }
+    if (style == Style::novice && resting(Time::time(), novicePace)) {
         release();
         return;
     }
@@ -179,13 +193,15 @@ void Autopilot::steer(PlayerPlane& plane, const Camera& camera) {
     target = aim;
     if (!aim)
         return;
-    const bool human = style == Style::human;
+    const Pace* pace = style == Style::human    ? &humanPace
+                       : style == Style::novice ? &novicePace
+                                                : nullptr;
     // A person's eye needs a moment on a new target before the hand moves.
-    if (human && now - aimedSince < reactionTime)
+    if (pace && now - aimedSince < pace->reactionTime)
         return;
     Vec2 turn = turnToward(plane, camera, camera.worldToScreenPoint(aim->transform().position()));
-    if (human)
-        turn = turn + aimOffset(now);
+    if (pace)
+        turn = turn + aimOffset(now, *pace);
     const float yaw = std::clamp(turn.x * gain, -maxStep, maxStep);
     const float pitch = std::clamp(turn.y * gain, -maxStep, maxStep);
     // The aircraft turns as the player's steering settings say: its yaw grows with a drag to
@@ -194,8 +210,8 @@ void Autopilot::steer(PlayerPlane& plane, const Camera& camera) {
     if (yawPerPixel <= 0 || pitchPerPixel == 0)
         return;
     Vec2 move{yaw / yawPerPixel, -pitch / pitchPerPixel};
-    if (human) {
-        const float most = dragSpeed * Screen::dpi() * static_cast<float>(Time::deltaTime());
+    if (pace) {
+        const float most = pace->dragSpeed * Screen::dpi() * static_cast<float>(Time::deltaTime());
         if (const float length = move.length(); length > most && length > 0)
             move = move * (most / length);
     }
@@ -210,12 +226,22 @@ void Autopilot::steer(PlayerPlane& plane, const Camera& camera) {
     Input::pushPointer({PointerEvent::Kind::Drag, finger});
 }
 
-Vec2 Autopilot::aimOffset(double now) {
-    if (wanderSince < 0 || now - wanderSince >= wanderTime || now < wanderSince) {
-        wander = Random::insideUnitCircle() * aimJitter;
+Vec2 Autopilot::aimOffset(double now, const Pace& pace) {
+    if (wanderSince < 0 || now - wanderSince >= pace.wanderTime || now < wanderSince) {
+        wander = Random::insideUnitCircle() * pace.aimJitter;
         wanderSince = now;
     }
     return wander;
+}
+
+bool Autopilot::resting(double now, const Pace& pace) {
+    if (nextLift < 0)
+        nextLift = now + Random::range(pace.liftAfterMin, pace.liftAfterMax);
+    if (now >= nextLift) {
+        liftedUntil = now + pace.liftFor;
+        nextLift = liftedUntil + Random::range(pace.liftAfterMin, pace.liftAfterMax);
+    }
+    return now < liftedUntil;
 }
 
 FireRaycastTarget* Autopilot::pickTarget(const World& world, const PlayerPlane& plane,

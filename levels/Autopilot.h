@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 #include "ui/Dialog.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,10 +26,12 @@ class World;
 // level after level.
 //
 // The human style plays as well as a quick person could: it takes a moment to react to a new
-// target, its finger travels no faster than a hand drags, and its aim wanders a little.
+// target, its finger travels no faster than a hand drags, and its aim wanders a little. The
+// novice style is someone on their first go: slower to react, a slower hand, an aim that
+// wanders further, and a finger that comes off the screen now and then.
 class Autopilot {
 public:
-    enum class Style { plain, human };
+    enum class Style { plain, human, novice };
 
     // Share of the sight's angular distance to the target closed in one frame.
     static constexpr float gain = 0.3f;
@@ -37,13 +40,21 @@ public:
     // Seconds the sight stays on one target before trying another, and how long the one let
     // go of is then passed over.
     static constexpr double patience = 4;
-    // The human style: seconds before it reacts to a new target, the fastest its finger
-    // travels (inches a second), and how far off its aim wanders (degrees), taking a new
-    // point to aim at every `wanderTime` seconds.
-    static constexpr double reactionTime = 0.25;
-    static constexpr float dragSpeed = 2;
-    static constexpr float aimJitter = 1;
-    static constexpr double wanderTime = 0.3;
+    // How a paced style plays: seconds before it reacts to a new target, the fastest its
+    // finger travels (inches a second), how far off its aim wanders (degrees), taking a new
+    // point to aim at every `wanderTime` seconds, and, for a finger that lifts now and then,
+    // the seconds of play between lifts (drawn between the two) and how long it stays up.
+    struct Pace {
+        double reactionTime;
+        float dragSpeed;
+        float aimJitter;
+        double wanderTime;
+        float liftAfterMin;
+        float liftAfterMax;
+        double liftFor;
+    };
+    static constexpr Pace humanPace{0.25, 2, 1, 0.3, 0, 0, 0};
+    static constexpr Pace novicePace{0.5, 1, 3, 0.4, 3, 8, 0.6};
     // Seconds of real time an end dialog stays on screen before its button is pressed.
     static constexpr double readingTime = 2;
     // The buttons of the end dialogs that go on to the next level or play the level again.
@@ -53,6 +64,9 @@ public:
     static constexpr std::string_view resumeButtonName = "Resume";
 
     explicit Autopilot(Style s = Style::plain) : style(s) {}
+
+    // "plain", "human" or "novice"; nothing for another name.
+    static std::optional<Style> styleNamed(std::string_view name);
 
     // Runs before every frame, ahead of the frame's input phase.
     void beforeFrame();
@@ -75,7 +89,9 @@ private:
         double until = 0;
     };
 
-    Vec2 aimOffset(double now);
+    Vec2 aimOffset(double now, const Pace& pace);
+    // Whether a finger that lifts now and then is off the screen at `now`.
+    bool resting(double now, const Pace& pace);
 
     Style style;
     Vec2 wander;
@@ -85,6 +101,8 @@ private:
     Ref<FireRaycastTarget> target;
     double aimedSince = 0;
     std::vector<GivenUp> givenUp;
+    double nextLift = -1;
+    double liftedUntil = -1;
     Vec2 finger;
     bool fingerDown = false;
 };

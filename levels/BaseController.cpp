@@ -80,6 +80,18 @@ std::string BaseController::progressionName(int levelNumber) {
     return "Level" + std::to_string(static_cast<long long>(levelNumber) + 1);
 }
 
+bool BaseController::claimWin() {
+    const auto planes = service<World>().findAll<PlayerPlane>();
+    for (PlayerPlane* plane : planes)
+        if (plane->isDead) {
+            log::info("win dialog withheld: the player's aircraft went down first");
+            return false;
+        }
+    for (PlayerPlane* plane : planes)
+        plane->levelWon = true;
+    return true;
+}
+
 void BaseController::reportLevelStart() {
     service<Device>().analytics().progression(ProgressionStatus::Start,
                                               progressionName(PrefManager::getCurrentLevel()));

@@ -48,6 +48,10 @@ public:
 protected:
     // The level start as analytics counts it, for the stored level number.
     static void reportLevelStart();
+    // A level ends once. Asked as the win dialog is due: false when the player's aircraft went
+    // down first (its fail dialog is on the way); otherwise the level is won for good, and
+    // nothing still in the air can bring the aircraft down behind the win dialog.
+    static bool claimWin();
     // Whether this scene is a level the player can pause.
     virtual bool isLevel() const { return false; }
 

@@ -21,6 +21,10 @@ void DialogFail::onStart() {
     AdPlacement::levelFinished();
 }
 
+void DialogFail::OnBackPressed() {
+    onReplay();
+}
+
 void DialogFail::onReplay() {
     AdPlacement::beforeNextLevel(*this, [] { LevelManager::play(true); });
 }

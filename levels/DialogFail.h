@@ -13,6 +13,9 @@ public:
     DialogFail(const DialogFail&) = default;
 
     void onStart() override;
+    // Closing the dialog would leave the wreck on screen with no way on: the back key
+    // retries, as the retry button does.
+    void OnBackPressed() override;
 
     // The retry button: the same level again, after the level-end interstitial when one is due.
     void onReplay();

@@ -22,6 +22,10 @@ void DialogWin::onStart() {
     AdPlacement::levelFinished();
 }
 
+void DialogWin::OnBackPressed() {
+    onNext();
+}
+
 void DialogWin::onNext() {
     AdPlacement::beforeNextLevel(*this, [] { LevelManager::play(true); });
 }

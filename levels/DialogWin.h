@@ -14,6 +14,8 @@ public:
     DialogWin(const DialogWin&) = default;
 
     void onStart() override;
+    // A won level has nowhere to go back to: the back key takes the way on, as next does.
+    void OnBackPressed() override;
 
     // The next button: the level already advanced, so this loads the following one, after the
     // level-end interstitial when one is due.

@@ -1,6 +1,7 @@
 #include "levels/GamePause.h"
 
 #include "levels/SceneAnimCoverManager.h"
+#include "platform/time/Time.h"
 #include "ui/DialogController.h"
 #include "ui/DialogShow.h"
 #include "ui/DialogType.h"
@@ -9,7 +10,8 @@ namespace gs {
 
 bool GamePause::canOpen() {
     DialogController* dialogs = DialogController::instance.get();
-    if (!dialogs || dialogs->IsDialogShowing())
+    // Under a full-screen ad the game is already held; the ad's close gives it back.
+    if (!dialogs || dialogs->IsDialogShowing() || Time::timeHeld())
         return false;
     SceneAnimCoverManager* cover = SceneAnimCoverManager::Instance.get();
     return !cover || !cover->isAnimating;

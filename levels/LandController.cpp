@@ -4,6 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/time/Timer.h"
+#include "services/PrefManager.h"
+#include "services/RemoteConfig.h"
 #include "ui/DialogController.h"
 
 #include <algorithm>
@@ -18,14 +20,28 @@ void LandController::fields(FieldVisitor& v) {
 void LandController::onCreate() {
     BaseController::onCreate();
     Scene& scene = service<World>().activeScene();
-    for (size_t i = 0; i < scene.rootCount(); ++i) {
-        for (LandTarget* target : scene.root(i).getComponentsInChildren<LandTarget>()) {
-            if (!target->enabled())
-                continue;
-            allTarget.emplace_back(target);
-            target->onDead.add(this, &LandController::onTargetDead);
-        }
+    std::vector<LandTarget*> targets;
+    for (size_t i = 0; i < scene.rootCount(); ++i)
+        for (LandTarget* target : scene.root(i).getComponentsInChildren<LandTarget>())
+            if (target->enabled() && target->gameObject().activeInHierarchy())
+                targets.push_back(target);
+    standAtMost(
+        targets,
+        RemoteConfig::Instance().difficultyFor(PrefManager::getCurrentLevel()).groundTargets);
+    for (LandTarget* target : targets) {
+        if (!target->gameObject().activeSelf())
+            continue;
+        allTarget.emplace_back(target);
+        target->onDead.add(this, &LandController::onTargetDead);
     }
+    groundTargets = static_cast<int>(allTarget.size());
+}
+
+void LandController::standAtMost(const std::vector<LandTarget*>& targets, int most) {
+    // The scene lists its targets in the order they join as the loops grow harder: the
+    // first ones stand always, the later ones (more depots, the soldiers) come in later.
+    for (size_t i = static_cast<size_t>(std::max(most, 1)); i < targets.size(); ++i)
+        targets[i]->gameObject().setActive(false);
 }
 
 void LandController::onStart() {
@@ -45,6 +61,8 @@ void LandController::onWin() {
         return;
     hasWin = true;
     startTimer(*this, winDialogDelay, [] {
+        if (!claimWin())
+            return;
         if (DialogController* dialogs = DialogController::instance.get())
             dialogs->ShowDialog(DialogType::win, DialogShow::OVER_CURRENT, "");
         else

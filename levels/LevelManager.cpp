@@ -3,6 +3,7 @@
 #include "levels/SceneAnimCoverManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/data/Resources.h"
 #include "platform/data/SceneManager.h"
 #include "platform/data/Templates.h"
 #include "services/PrefManager.h"
@@ -12,8 +13,35 @@
 
 namespace gs {
 
-std::string LevelManager::sceneName(int levelNumber) {
+const std::vector<std::string>& LevelManager::levelOrder() {
+    struct Checked {
+        std::vector<std::string> order, build, playable;
+        bool done = false;
+    };
+    static Checked checked;
     const std::vector<std::string>& order = RemoteConfig::Instance().getLevelOrder();
+    const std::vector<std::string>& build = SceneManager::buildList();
+    if (checked.done && checked.order == order && checked.build == build)
+        return checked.playable;
+    checked = {order, build, {}, true};
+    // An entry with no scene would leave the game on the loading screen or under the cover
+    // at that level, launch after launch, since the record is cached.
+    for (const std::string& entry : order) {
+        if (SceneManager::inBuildList("Game" + entry))
+            checked.playable.push_back(entry);
+        else
+            log::error("levelOrder: no scene \"Game{}\" in the build, the entry is skipped",
+                       Resources::printable(entry));
+    }
+    if (checked.playable.empty()) {
+        log::error("levelOrder: no entry has a scene in the build, the default order is used");
+        checked.playable = RemoteConfig::defaultLevelOrder();
+    }
+    return checked.playable;
+}
+
+std::string LevelManager::sceneName(int levelNumber) {
+    const std::vector<std::string>& order = levelOrder();
     // A stored number below zero cannot come from play; reading it as level 0 keeps the
     // remainder inside the order.
     const size_t level = levelNumber < 0 ? 0 : static_cast<size_t>(levelNumber);
@@ -41,7 +69,7 @@ std::optional<std::string> LevelManager::loadLevelScene(const std::string& name)
     // A level whose file is broken would otherwise hold the player on the loading screen or
     // under the cover for good. Each scene is tried once: the order may name one twice.
     const int level = PrefManager::getCurrentLevel();
-    const size_t count = RemoteConfig::Instance().getLevelOrder().size();
+    const size_t count = levelOrder().size();
     std::set<std::string> tried{name};
     for (size_t step = 1; step < count; ++step) {
         const int next = level + static_cast<int>(step);

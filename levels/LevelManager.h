@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gs {
 
@@ -23,6 +24,9 @@ public:
 
     // "Game" followed by the order's entry for `levelNumber`.
     static std::string sceneName(int levelNumber);
+    // The remote level order without the entries whose scene is not in the build, each
+    // dropped with one error line; with none left, the default order.
+    static const std::vector<std::string>& levelOrder();
 
 private:
     static void showLoadFailedNotice();

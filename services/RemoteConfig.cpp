@@ -4,6 +4,7 @@
 #include "services/FileHelper.h"
 #include "services/PathHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -125,6 +126,8 @@ RemoteConfig RemoteConfig::fromJson(const nlohmann::json& json) {
     read(json, "is_native_open", c.is_native_open);
     read(json, "withoutBannerDevice", c.withoutBannerDevice);
     read(json, "levelOrder", c.levelOrder);
+    if (const nlohmann::json* rows = member(json, "difficulty"))
+        c.difficulty = LevelDifficulty::rowsFromJson(*rows);
     return c;
 }
 
@@ -145,6 +148,11 @@ const std::vector<std::string>& RemoteConfig::getWithoutBannerDevice() {
     if (withoutBannerDevice.empty())
         withoutBannerDevice = defaultWithoutBannerDevice();
     return withoutBannerDevice;
+}
+
+const LevelDifficulty& RemoteConfig::difficultyFor(int levelNumber) {
+    const int loops = static_cast<int>(getLevelOrder().size());
+    return LevelDifficulty::forLoop(difficulty, std::max(levelNumber, 0) / loops);
 }
 
 const std::vector<std::string>& RemoteConfig::getLevelOrder() {

@@ -1,14 +1,17 @@
 #pragma once
 
-// The remotely tunable values: the ad policy's switches and intervals and the order of level
-// kinds. One shared record serves the run. It is read once, on first use, from the cache file
-// data/remote.data (one JSON object whose members are the fields below, every one optional,
-// others ignored) or, without that file, made from the defaults. It is never written back.
+// The remotely tunable values: the ad policy's switches and intervals, the order of level
+// kinds and how hard each loop of that order plays (LevelDifficulty.h). One shared record serves
+// the run. It is read once, on first use, from the cache file data/remote.data (one JSON object
+// whose members are the fields below, every one optional, others ignored) or, without that file,
+// made from the defaults. It is never written back.
 //
 // A cache file that is not such an object (bad JSON, not an object) is logged and left as it
 // is on disk, and the run goes on with the defaults. A member of the wrong type is logged and
 // keeps its default alone; a whole real number ("is_banner_open": 0.0) in an int member is
 // that int.
+
+#include "services/LevelDifficulty.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +41,9 @@ public:
     const std::vector<std::string>& getWithoutBannerDevice();
     const std::vector<std::string>& getLevelOrder();
 
+    // The difficulty row of a level number: the loop of the level order it falls in picks it.
+    const LevelDifficulty& difficultyFor(int levelNumber);
+
     static const std::vector<std::string>& defaultWithoutBannerDevice();
     static const std::vector<std::string>& defaultLevelOrder();
 
@@ -53,6 +59,8 @@ public:
     int is_native_open = 1;
     std::vector<std::string> withoutBannerDevice;
     std::vector<std::string> levelOrder;
+    // Empty: the built-in rows.
+    std::vector<LevelDifficulty> difficulty;
 };
 
 }  // namespace gs

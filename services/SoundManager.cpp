@@ -108,12 +108,17 @@ void SoundManager::playBg() {
     AudioSource* source = music.get();
     if (!source)
         return;
-    if (source->isPlaying() && source->clip() == bg_normal)
+    if (source->clip() == bg_normal &&
+        (source->isPlaying() || (bgPauses > 0 && source->isPaused())))
         return;
     source->stop();
     source->setClip(bg_normal);
     source->setLoop(true);
     source->play();
+    // Started while paused (a scene loaded behind an ad, music switched on in the pause
+    // panel), the track waits at its start for the last resume.
+    if (bgPauses > 0)
+        source->pause();
 }
 
 void SoundManager::stopBg() {
@@ -123,11 +128,16 @@ void SoundManager::stopBg() {
 }
 
 void SoundManager::pauseBg() {
+    ++bgPauses;
     if (AudioSource* source = music.get())
         source->pause();
 }
 
 void SoundManager::resumeBg() {
+    if (bgPauses > 0)
+        --bgPauses;
+    if (bgPauses > 0)
+        return;
     if (AudioSource* source = music.get())
         source->unPause();
 }

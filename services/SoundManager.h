@@ -64,6 +64,9 @@ public:
     void playBg();
     // Stops the track, paused or not, so a later resumeBg has nothing to continue.
     void stopBg();
+    // Pauses are counted: the music goes on at the resume that answers the last pause, so a
+    // pause panel still up when an ad closes keeps it waiting. A track started meanwhile
+    // waits paused too.
     void pauseBg();
     void resumeBg();
     // Both sources back to normal pitch.
@@ -93,6 +96,7 @@ private:
     std::shared_ptr<AudioClip> bg_normal;
     bool soundOn = false;
     bool musicOn = false;
+    int bgPauses = 0;
     bool ready = false;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/time/Time.h"
 #include "platform/time/Timer.h"
 #include "platform/ui/Canvas.h"
 #include "ui/DialogController.h"
@@ -31,7 +32,9 @@ void Dialog::onStart() {
 }
 
 void Dialog::onUpdate() {
-    if (!closeOnBack || !Input::backKeyDown())
+    // Game time held by a layer over the whole game (a full-screen ad): the key is that
+    // layer's, never the dialog's beneath it.
+    if (!closeOnBack || !Input::backKeyDown() || Time::timeHeld())
         return;
     // Only the dialog on top answers; one beneath an OVER_CURRENT dialog stays open.
     DialogController* controller = DialogController::instance.get();

@@ -46,6 +46,9 @@ public:
     virtual bool isNativeAdReady();
     virtual void showNativeAd(int rootY);
     virtual void dismissNativeAd();
+    // Whether an ad network stands behind this controller at all. This base has none, so a
+    // screen can say at once that no video will come, instead of waiting for one for good.
+    virtual bool hasNetwork() const { return false; }
 
     // Makes the persistent object "AdsControllerBase" and attaches the bound controller to it.
     static AdsControllerBase& getAdsController();

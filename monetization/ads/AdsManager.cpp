@@ -167,6 +167,13 @@ bool AdsManager::isRewardVideoReady() {
     return controller && controller->isRewardVideoReady();
 }
 
+bool AdsManager::canGetRewardVideo() {
+    if (config().is_rewardvideo_open == 0 || !HelpManager::adsEnabled)
+        return false;
+    AdsControllerBase* controller = adsController.get();
+    return controller && controller->hasNetwork();
+}
+
 void AdsManager::loadRewardVideo() {
     if (config().is_rewardvideo_open == 0 || !HelpManager::adsEnabled || isRewardVideoReady())
         return;
@@ -249,14 +256,22 @@ void AdsManager::check() {
 }
 
 void AdsManager::pauseGame() {
+    ++adsUp;
     SoundManager::Instance().pauseBg();
     TimeScalePre = Time::timeScale();
-    Time::setTimeScale(0);
+    // A hold, not a scale of 0: a scene that loads beneath the ad sets its own scale, which
+    // must wait for the close instead of running the new level behind the ad.
+    service<Clock>().hold();
 }
 
 void AdsManager::restoreGame() {
+    // A close with no show before it has nothing to give back, and must not take back the
+    // pause panel's hold on the music.
+    if (adsUp == 0)
+        return;
+    --adsUp;
     SoundManager::Instance().resumeBg();
-    Time::setTimeScale(TimeScalePre);
+    service<Clock>().release();
 }
 
 void AdsManager::holdAdReturn() {

@@ -67,6 +67,9 @@ public:
     void realShowInterstitial(const std::string& from, const std::string& unitID);
 
     bool isRewardVideoReady();
+    // Whether a rewarded video can come at all: videos switched on, ads allowed, and a
+    // network behind the controller.
+    bool canGetRewardVideo();
     void loadRewardVideo();
     bool showRewardVideo(const std::string& from);
 
@@ -81,6 +84,9 @@ public:
     void loadNativeAd();
     void showNativeAd(int rootY);
     void dismissNativeAd();
+
+    // From a show request until its close report has been handled on the main thread.
+    bool fullScreenAdUp() const { return adsUp > 0; }
 
     // Loads what is not ready and shows the banner.
     void check();
@@ -116,6 +122,8 @@ private:
     Ref<AdsManager> self;
     std::array<AdCallback<>::Id, 7> subscriptions{};
     bool ready = false;
+    // Show requests whose close has not been handled yet.
+    int adsUp = 0;
 };
 
 }  // namespace gs

@@ -21,6 +21,13 @@ void ButtonShake::onStart() {
 }
 
 void ButtonShake::shakeRewardBtn() {
+    // A button put away for now (a video button with no video to offer) has no pulse to play;
+    // the next one is due as usual, in case it comes back.
+    if (!gameObject().activeInHierarchy()) {
+        startTimer(
+            *this, kPulsePause, [this] { shakeRewardBtn(); }, Timeline::Real);
+        return;
+    }
     startRoutine(*this, realShakeRewardBtn());
 }
 

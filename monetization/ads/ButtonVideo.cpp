@@ -37,7 +37,21 @@ void ButtonVideo::onStart() {
 }
 
 void ButtonVideo::updateStatus() {
-    const bool ready = AdsManager::Instance().isRewardVideoReady();
+    AdsManager& ads = AdsManager::Instance();
+    // A button no video can ever fill would wait on its spinner for good: it is not shown
+    // until one can come (the ads switched back on).
+    const bool offered = ads.canGetRewardVideo();
+    if (!offered || hiddenForNoVideo) {
+        hiddenForNoVideo = !offered;
+        gameObject().setActive(offered);
+        if (!offered)
+            return;
+    }
+    const bool ready = ads.isRewardVideoReady();
+    // A watched or skipped video is used up; the next one is asked for at once, so the button
+    // fills again.
+    if (!ready)
+        ads.loadRewardVideo();
     if (GameObject* waiting = loading.get())
         waiting->setActive(!ready);
     if (GameObject* normal = content.get())

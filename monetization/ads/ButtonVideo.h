@@ -3,7 +3,8 @@
 // The button that plays a rewarded video. It waits (showing `loading`) until a video is ready,
 // plays one with its own source tag on a tap, and calls `onRewarded` when a video with that tag
 // has been watched. It looks at the ads manager at its first frame, when a video reports
-// loaded and when any video closes; it does not poll.
+// loaded and when any video closes; it does not poll. It asks for a video whenever it finds
+// none ready, and is not shown at all where no video can come (no ad network bound).
 
 #include "platform/core/Ref.h"
 #include "ui/ButtonBase.h"
@@ -38,6 +39,9 @@ public:
     void onCreate() override;
     void onStart() override;
     void onDestroy() override;
+
+private:
+    bool hiddenForNoVideo = false;
 };
 
 }  // namespace gs

@@ -31,6 +31,28 @@
 
 namespace gs {
 
+namespace {
+
+// "L,T,R,B": four finite, non-negative numbers of pixels.
+std::optional<SafeAreaInsets> parseSafeArea(const std::string& text) {
+    float v[4] = {};
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t end = i < 3 ? text.find(',', at) : text.size();
+        if (end == std::string::npos || end == at)
+            return std::nullopt;
+        const std::string part = text.substr(at, end - at);
+        char* stop = nullptr;
+        v[i] = std::strtof(part.c_str(), &stop);
+        if (stop != part.c_str() + part.size() || !std::isfinite(v[i]) || v[i] < 0)
+            return std::nullopt;
+        at = end + 1;
+    }
+    return SafeAreaInsets{v[0], v[1], v[2], v[3]};
+}
+
+}  // namespace
+
 std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode) {
     HostOptions o;
     CLI::App app{"Gunsight: arcade air combat", "gunsight"};
@@ -46,6 +68,7 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         Resources::root().string() +
         " (the environment variable GUNSIGHT_RESOURCES names another).");
     std::string screen;
+    std::string safeArea;
     std::optional<std::string> seed;
     std::string renderScale;
 
@@ -56,12 +79,17 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
                        "fetch the remote settings from this http or https URL at start");
         cmd.add_option("--screen", screen, "screen size WxH in pixels");
         cmd.add_option("--dpi", o.dpi, "display density in dots per inch");
+        cmd.add_option("--safe-area", safeArea,
+                       "insets L,T,R,B in pixels that texts and controls keep clear of (a "
+                       "notch, a home indicator), for the screen as it starts");
         cmd.add_option("--language", o.language, "system language, e.g. English");
         cmd.add_option("--device-model", o.deviceModel, "device model name");
         cmd.add_option("--app-version", o.appVersion, "application version");
         cmd.add_option("--seed", seed, "random seed, 0 to 18446744073709551615");
         cmd.add_option("--ads", o.ads, "ad network: none, or test for the desktop test network")
             ->check(CLI::IsMember({"none", "test"}));
+        cmd.add_flag("--verbose", o.verbose,
+                     "show every log line, the game's developer diagnostics too");
     };
     addCommon(app);
     CLI::App* sim = app.add_subcommand("sim", "run the game headless and deterministic");
@@ -76,9 +104,9 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     const auto autopilotOption = [&o](CLI::App& cmd, const char* help) {
         return cmd.add_option("--autopilot", o.autopilotStyle, help)
             ->expected(0, 1)
-            ->check(CLI::IsMember({"", "plain", "human"}));
+            ->check(CLI::IsMember({"", "plain", "human", "novice"}));
     };
-    CLI::Option* simAutopilot = autopilotOption(*sim, "play by itself (plain or human)");
+    CLI::Option* simAutopilot = autopilotOption(*sim, "play by itself (plain, human or novice)");
     sim->add_option("--replay", o.replayPath, "play this replay instead of a new game")
         ->check(CLI::ExistingFile);
 
@@ -92,10 +120,13 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     app.add_option("--render-scale", renderScale, scaleHelp);
     app.add_option("--input", o.inputPath, "input script, played as the window's own events")
         ->check(CLI::ExistingFile);
-    app.add_option("--trace", o.tracePath, "write the run trace to this file");
+    app.add_option("--trace", o.tracePath,
+                   "write the run trace to this file ('-': standard output)");
 
     CLI::App* replay = app.add_subcommand("replay", "watch a recorded game in a window");
     replay->add_option("FILE", o.replayPath, "the replay")->required()->check(CLI::ExistingFile);
+    replay->add_flag("--verbose", o.verbose,
+                     "show every log line, the game's developer diagnostics too");
 
     CLI::App* shot = app.add_subcommand("shot", "render one frame of a headless run to a PNG");
     addCommon(*shot);
@@ -103,7 +134,7 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     shot->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
     shot->add_option("--input", o.inputPath, "input script")->check(CLI::ExistingFile);
     CLI::Option* shotAutopilot =
-        autopilotOption(*shot, "play by itself up to the frame (plain or human)");
+        autopilotOption(*shot, "play by itself up to the frame (plain, human or novice)");
     shot->add_option("--out", o.outPath, "the PNG file to write")->required();
     shot->add_option("--render-scale", renderScale, scaleHelp);
     for (CLI::App* cmd : {sim, shot})
@@ -156,6 +187,13 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         }
         o.screenWidth = std::stoi(m[1]);
         o.screenHeight = std::stoi(m[2]);
+    }
+    if (!safeArea.empty()) {
+        auto insets = parseSafeArea(safeArea);
+        if (!insets)
+            return refuse(
+                "--safe-area: expected four pixel insets L,T,R,B, for example 0,120,0,60");
+        o.safeArea = *insets;
     }
     if (!renderScale.empty()) {
         RenderScaleMode mode;
@@ -217,14 +255,19 @@ std::unique_ptr<Engine> startEngine(const HostOptions& options, const RunEnviron
         deviceOptions.urlMode = UrlOpener::Mode::RecordOnly;
     deviceOptions.facts = factsFor(options, env);
     const float dpi = deviceOptions.facts->dpi();
-    auto engine = std::make_unique<Engine>(
-        Engine::Config{.seed = options.seed,
-                       .device = std::make_unique<Device>(std::move(deviceOptions)),
-                       .audio = AudioSystem::open({.headless = !env.live}),
-                       .screenWidth = env.screenWidth,
-                       .screenHeight = env.screenHeight,
-                       .dpi = dpi});
+    auto device = std::make_unique<Device>(std::move(deviceOptions));
+    if (options.logFile)
+        log::openFile((device->dataFolder() / "gunsight.log").string());
+    auto engine =
+        std::make_unique<Engine>(Engine::Config{.seed = options.seed,
+                                                .device = std::move(device),
+                                                .audio = AudioSystem::open({.headless = !env.live}),
+                                                .screenWidth = env.screenWidth,
+                                                .screenHeight = env.screenHeight,
+                                                .dpi = dpi});
     engine->adoptSystem(std::make_unique<EventSystem>(*engine));
+    if (options.safeArea)
+        Screen::setSafeAreaInsetsOverride(*options.safeArea);
     return engine;
 }
 
@@ -242,7 +285,8 @@ std::optional<int> startGame(Engine& engine, const HostOptions& options, const G
     return listed ? 1 : 2;
 }
 
-int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem* view) {
+int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem* view,
+                  RunSummary* summary) {
     std::optional<ReplayPlayer> replay;
     if (given.replayPath) {
         std::string error;
@@ -329,6 +373,13 @@ int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem*
         const int stoppedBy = StopSignals::received();
         if (stoppedBy)
             log::warn("sim stopped by {}", StopSignals::name(stoppedBy));
+        if (summary) {
+            const Analytics& analytics = service<Device>().analytics();
+            summary->levelsWon = analytics.reported(ProgressionStatus::Complete);
+            summary->levelsLost = analytics.reported(ProgressionStatus::Fail);
+            summary->gameSeconds = clock.time();
+            summary->logFile = log::filePath();
+        }
         bool traced =
             !trace || trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
                                                      : storeSnapshot(service<Device>().store()),
@@ -360,6 +411,7 @@ int runHost(int argc, char** argv, const GameSetup& setup) {
     auto options = parseCommandLine(argc, argv, exitCode);
     if (!options)
         return exitCode;
+    log::setVerbose(options->verbose);
     registerEngineComponents();
     if (setup.registerComponents)
         setup.registerComponents();
@@ -370,6 +422,7 @@ int runHost(int argc, char** argv, const GameSetup& setup) {
     // SDL keeps per-thread state of the GL context and the audio device until it is told to
     // quit altogether.
     SDL_Quit();
+    log::closeFile();
     return code;
 }
 

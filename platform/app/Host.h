@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/FrameRenderer.h"
+#include "platform/render/Screen.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,10 +30,13 @@ struct HostOptions {
     // Where the remote settings are fetched from at start; none: the saved ones only.
     std::optional<std::string> remoteSettingsUrl;
     bool autopilot = false;
-    // How the autopilot plays: "plain" or "human" (a person's reaction, hand and aim).
+    // How the autopilot plays: "plain", "human" (a person's reaction, hand and aim) or
+    // "novice" (a first-time player's).
     std::string autopilotStyle;
     int screenWidth = 1280, screenHeight = 720;
     std::optional<float> dpi;
+    // The screen's safe-area insets in pixels, given by hand; unset, the platform's.
+    std::optional<SafeAreaInsets> safeArea;
     std::optional<std::string> language, deviceModel, appVersion;
     // shot: the PNG to write.
     std::optional<std::string> outPath;
@@ -49,6 +53,18 @@ struct HostOptions {
     bool unscaledSeconds = false;
     // sim and replay: the replay to play instead of a new game.
     std::optional<std::string> replayPath;
+    // Every log line on the console too, the game's developer diagnostics among them.
+    bool verbose = false;
+    // A game a player plays (in a window, or headless for want of a display) writes its log
+    // to the data folder's gunsight.log.
+    bool logFile = false;
+};
+
+// What a headless run played, for the line that ends it.
+struct RunSummary {
+    int levelsWon = 0, levelsLost = 0;
+    double gameSeconds = 0;
+    std::string logFile;
 };
 
 struct GameSetup {
@@ -75,11 +91,13 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
 
 // Runs the headless, deterministic game loop; returns the process exit code. With a replay it
 // plays the replay's frames instead, and returns 3 when the game does not go as recorded. `view`,
-// when given, joins the engine's frame from the start (the shot's renderer).
-int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSystem* view = nullptr);
+// when given, joins the engine's frame from the start (the shot's renderer); `summary`, when
+// given, receives what the run played.
+int runSimulation(const HostOptions& options, const GameSetup& setup, FrameSystem* view = nullptr,
+                  RunSummary* summary = nullptr);
 
-// Plays in a window in real time. Without a display it says so in one line and runs the
-// headless game with the autopilot instead, printing its trace.
+// Plays in a window in real time. Without a display it says so in one line, runs the headless
+// game with the autopilot instead and ends with a line of what it played.
 int runWindowed(const HostOptions& options, const GameSetup& setup);
 
 // Plays `options.replayPath` back in a window: Space pauses, 2 and 4 play at twice and four

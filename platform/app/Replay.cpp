@@ -131,6 +131,11 @@ std::optional<Replay> Replay::load(const std::filesystem::path& file, std::strin
         r.start.prefs = j.at("prefs");
         if (!r.start.prefs.is_object())
             return fail("prefs is not an object");
+        if (j.contains("safeArea")) {
+            const auto& insets = j.at("safeArea");
+            r.start.safeArea = SafeAreaInsets{insets.at(0).get<float>(), insets.at(1).get<float>(),
+                                              insets.at(2).get<float>(), insets.at(3).get<float>()};
+        }
         if (j.contains("remote") && !j.at("remote").is_null())
             r.start.remoteConfig = j.at("remote").get<std::string>();
     } catch (const nlohmann::json::exception& e) {

@@ -12,6 +12,7 @@
 // separated by " ; ". A line "c FRAME DIGEST" follows the frame whose world it digests.
 
 #include "platform/app/InputScript.h"
+#include "platform/render/Screen.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,8 @@ struct ReplayStart {
     std::string scene;
     int screenWidth = 1280, screenHeight = 720;
     float dpi = 160;
+    // Safe-area insets given by hand for the run, which the layout of every screen follows.
+    std::optional<SafeAreaInsets> safeArea;
     std::string language, deviceModel, appVersion;
     // Every entry of the settings store, as the game found it.
     nlohmann::json prefs = nlohmann::json::object();

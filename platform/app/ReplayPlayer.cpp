@@ -68,6 +68,7 @@ HostOptions ReplayPlayer::options(const HostOptions& base) {
     o.screenWidth = s.screenWidth;
     o.screenHeight = s.screenHeight;
     o.dpi = s.dpi;
+    o.safeArea = s.safeArea;
     o.language = s.language;
     o.deviceModel = s.deviceModel;
     o.appVersion = s.appVersion;

@@ -8,7 +8,7 @@ ReplayWriter::ReplayWriter(const std::filesystem::path& file, const ReplayStart&
     : out(file, std::ios::trunc) {
     if (!out)
         return;
-    const nlohmann::json start = {
+    nlohmann::json start = {
         {"game", s.gameVersion},
         {"seed", s.seed},
         {"scene", s.scene},
@@ -19,6 +19,9 @@ ReplayWriter::ReplayWriter(const std::filesystem::path& file, const ReplayStart&
         {"appVersion", s.appVersion},
         {"prefs", s.prefs},
         {"remote", s.remoteConfig ? nlohmann::json(*s.remoteConfig) : nlohmann::json()}};
+    if (s.safeArea)
+        start["safeArea"] = {s.safeArea->left, s.safeArea->top, s.safeArea->right,
+                             s.safeArea->bottom};
     out << Replay::magic << ' ' << Replay::format << '\n'
         << start.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }

@@ -14,7 +14,12 @@
 #endif
 
 #include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace gs {
 
@@ -35,6 +40,47 @@ public:
         __lsan_enable();
 #endif
     }
+};
+
+// What the video and GL drivers print on the standard error stream as they start (the Wayland
+// library's "XDG_RUNTIME_DIR is invalid" where there is no display, Mesa's loader on a machine
+// without a driver) speaks to no player: it goes to the log at debug level instead.
+class DriverChatter {
+public:
+    DriverChatter() {
+        std::fflush(stderr);
+        capture = std::tmpfile();
+        saved = capture ? ::dup(STDERR_FILENO) : -1;
+        if (saved < 0 || ::dup2(::fileno(capture), STDERR_FILENO) < 0) {
+            if (saved >= 0)
+                ::close(saved);
+            saved = -1;
+        }
+    }
+    ~DriverChatter() {
+        if (saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved, STDERR_FILENO);
+            ::close(saved);
+            std::rewind(capture);
+            char line[512];
+            while (std::fgets(line, sizeof line, capture)) {
+                std::string text(line);
+                while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                    text.pop_back();
+                if (!text.empty())
+                    log::debug("video driver: {}", text);
+            }
+        }
+        if (capture)
+            std::fclose(capture);
+    }
+    DriverChatter(const DriverChatter&) = delete;
+    DriverChatter& operator=(const DriverChatter&) = delete;
+
+private:
+    std::FILE* capture = nullptr;
+    int saved = -1;
 };
 
 void setIcon(SDL_Window* window, const std::string& resource) {
@@ -65,6 +111,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    std::optional<DriverChatter> chatter(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -115,6 +162,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     w->vsync = options.vsync && !options.hidden && SDL_GL_SetSwapInterval(1) == 0;
     if (!w->vsync)
         SDL_GL_SetSwapInterval(0);
+    chatter.reset();
     setIcon(w->window, options.icon);
     w->updateDrawableSize();
     log::info("window: {} video, {} context, {}x{} pixels{}", SDL_GetCurrentVideoDriver(),

@@ -111,12 +111,16 @@ private:
 class ShotView final : public FrameSystem {
 public:
     ShotView(FrameRenderer& r, double t, bool u, int w, int h)
-        : renderer(r), at(t), unscaled(u), width(w), height(h) {}
+        : renderer(r), at(t), unscaled(u), room{w, h} {}
 
     void render() override {
         const Clock& clock = service<Clock>();
         if (!pixels.empty() || (unscaled ? clock.unscaledTime() : clock.time()) < at - 1e-9)
             return;
+        // The screen as it is by then (a script may have turned it), in the corner of a
+        // surface made big enough for every size the script gives.
+        width = std::min(Screen::width(), room.x);
+        height = std::min(Screen::height(), room.y);
         renderer.render(service<World>(), width, height);
         pixels = renderer.readPixels(width, height);
         stats = renderer.lastFrameStats();
@@ -124,12 +128,15 @@ public:
 
     std::vector<uint8_t> pixels;
     FrameStats stats;
+    int width = 0, height = 0;
 
 private:
     FrameRenderer& renderer;
     double at;
     bool unscaled;
-    int width, height;
+    struct {
+        int x, y;
+    } room;
 };
 
 int runHeadlessInstead(const HostOptions& options, const GameSetup& setup,
@@ -145,10 +152,18 @@ int runHeadlessInstead(const HostOptions& options, const GameSetup& setup,
                  reason.c_str(), sim.seconds);
     sim.mode = "sim";
     sim.autopilot = true;
-    // What happened is the run's trace.
-    if (!sim.tracePath)
-        sim.tracePath = "-";
-    return runSimulation(sim, setup);
+    sim.logFile = true;
+    // The player reads what the game played; the trace goes only where --trace says.
+    RunSummary summary;
+    const int code = runSimulation(sim, setup, nullptr, &summary);
+    if (code == 0) {
+        const std::string logged = summary.logFile.empty() ? "" : "; the log is " + summary.logFile;
+        std::fprintf(stderr, "gunsight: played %.0f seconds headless: %d %s won, %d lost%s\n",
+                     summary.gameSeconds, summary.levelsWon,
+                     summary.levelsWon == 1 ? "level" : "levels", summary.levelsLost,
+                     logged.c_str());
+    }
+    return code;
 }
 
 // What --stats gathers over a window run.
@@ -246,6 +261,7 @@ ReplayStart replayStartOf(const HostOptions& options, const GameSetup& setup) {
     s.screenWidth = Screen::width();
     s.screenHeight = Screen::height();
     s.dpi = Screen::dpi();
+    s.safeArea = options.safeArea;
     s.language = device.facts().systemLanguage();
     s.deviceModel = device.facts().deviceModel();
     s.appVersion = device.facts().appVersion();
@@ -330,7 +346,11 @@ private:
 
 }  // namespace
 
-int runWindowed(const HostOptions& options, const GameSetup& setup) {
+int runWindowed(const HostOptions& given, const GameSetup& setup) {
+    HostOptions options = given;
+    options.logFile = true;
+    // What the window's start says is written to the log file once the data folder is known.
+    log::holdForFile();
     if (!setup.makeRenderer)
         return runHeadlessInstead(options, setup, "this build has no renderer");
     std::string error;
@@ -562,9 +582,21 @@ int runShot(const HostOptions& options, const GameSetup& setup) {
         std::fprintf(stderr, "gunsight shot: this build has no renderer\n");
         return 1;
     }
+    // A script that turns or resizes the screen needs room for each size it gives; a script
+    // that does not load is reported by the run itself.
+    int roomWidth = options.screenWidth, roomHeight = options.screenHeight;
+    if (options.inputPath) {
+        InputScriptError ignored;
+        if (auto script = InputScript::load(*options.inputPath, ignored))
+            for (const InputScriptEvent& e : script->events)
+                if (e.verb == InputScriptEvent::Verb::Screen) {
+                    roomWidth = std::max(roomWidth, static_cast<int>(e.x));
+                    roomHeight = std::max(roomHeight, static_cast<int>(e.y));
+                }
+    }
     std::string error;
-    auto window = Window::open({.width = options.screenWidth,
-                                .height = options.screenHeight,
+    auto window = Window::open({.width = roomWidth,
+                                .height = roomHeight,
                                 .hidden = true,
                                 .resizable = false,
                                 .vsync = false,
@@ -593,8 +625,7 @@ int runShot(const HostOptions& options, const GameSetup& setup) {
         std::fprintf(stderr, "gunsight shot: game time never reached %.3f seconds\n", run.seconds);
         return 1;
     }
-    if (!writePng(*options.outPath, window->drawableWidth(), window->drawableHeight(),
-                  view.pixels)) {
+    if (!writePng(*options.outPath, view.width, view.height, view.pixels)) {
         std::fprintf(stderr, "gunsight shot: cannot write %s\n", options.outPath->c_str());
         return 1;
     }

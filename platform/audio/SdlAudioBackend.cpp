@@ -21,6 +21,9 @@ constexpr int kMixRate = 22050;
 constexpr int kMixChannels = 1;
 // About 23 ms a buffer at that rate.
 constexpr int kMixSamples = 512;
+// A pause that the mixer lost to a tick count of 0 is made again a millisecond later, when the
+// count has moved on; a few more tries only guard against a mixer that never reads it back.
+constexpr int kPauseTries = 10;
 
 struct ChunkDeleter {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
@@ -206,10 +209,23 @@ void SdlAudioBackend::stop(int channel) {
 }
 
 void SdlAudioBackend::pause(int channel) {
-    if (channel == streamChannel)
-        Mix_PauseMusic();
-    else if (channel < allocated)
+    if (channel == streamChannel) {
+        Mix_PauseMusic();  // a flag of the mixer's own: it holds at any moment
+        return;
+    }
+    if (channel >= allocated)
+        return;
+    // SDL2_mixer (2.6) keeps a channel's pause as SDL's tick count at that moment, and reads a
+    // count of 0 as "not paused", both when asked and when it mixes: a pause in the first
+    // millisecond of SDL's clock (which starts with the first subsystem, often the sound itself)
+    // or in the millisecond its 32-bit count wraps, every 49.7 days, was lost, and the channel
+    // played on. Such a pause is made again once the clock has moved on, a millisecond later.
+    Mix_Pause(channel);
+    for (int tries = 0;
+         tries < kPauseTries && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0; ++tries) {
+        SDL_Delay(1);
         Mix_Pause(channel);
+    }
 }
 
 void SdlAudioBackend::resume(int channel) {

@@ -14,28 +14,68 @@ namespace gs::log {
 
 enum class Level { Debug, Info, Warn, Error };
 
-// The process-wide logger, console output plus the sinks added below.
-spdlog::logger& logger();
+// Who says a line: the engine layer (what it meets of the machine, its files, devices and the
+// command line) or the game (its own developer diagnostics). Each library is built as one or
+// the other (gs_library defines GUNSIGHT_LOG_GAME outside platform/).
+enum class Source { Engine, Game };
+
+// The process-wide loggers, one for each source, writing to the console and the sinks added
+// below.
+spdlog::logger& logger(Source source = Source::Engine);
 
 void addSink(std::shared_ptr<spdlog::sinks::sink> sink);
 void removeSink(const std::shared_ptr<spdlog::sinks::sink>& sink);
 
+// What reaches the console. By default only what a player can act on: the engine's warnings
+// and errors. Verbose (--verbose, or GUNSIGHT_LOG=debug) shows every line of both sources;
+// GUNSIGHT_LOG=info|warn|error|off shows both from that level on. The other sinks (the log
+// file, the trace, test captures) always get every line.
+void setVerbose(bool verbose);
+bool shownOnConsole(Source source, Level level);
+
+// The log file: every line, with its time. Lines logged before it opens are held (up to a
+// limit) and written first, so a window's start-up is in it too. False, with a warning, when
+// the file cannot be written; the run goes on without it.
+void holdForFile();
+bool openFile(const std::string& path);
+void closeFile();
+// The open log file's path; empty while none is open.
+std::string filePath();
+
+#ifdef GUNSIGHT_LOG_GAME
+#define GUNSIGHT_LOG_FROM game
+#else
+#define GUNSIGHT_LOG_FROM engine
+#endif
+// A namespace of each source's own, so that the engine's and the game's copies of these
+// templates are distinct functions.
+inline namespace GUNSIGHT_LOG_FROM {
+
+#ifdef GUNSIGHT_LOG_GAME
+inline constexpr Source kSource = Source::Game;
+#else
+inline constexpr Source kSource = Source::Engine;
+#endif
+
 template <class... A>
 void debug(spdlog::format_string_t<A...> f, A&&... a) {
-    logger().debug(f, std::forward<A>(a)...);
+    logger(kSource).debug(f, std::forward<A>(a)...);
 }
 template <class... A>
 void info(spdlog::format_string_t<A...> f, A&&... a) {
-    logger().info(f, std::forward<A>(a)...);
+    logger(kSource).info(f, std::forward<A>(a)...);
 }
 template <class... A>
 void warn(spdlog::format_string_t<A...> f, A&&... a) {
-    logger().warn(f, std::forward<A>(a)...);
+    logger(kSource).warn(f, std::forward<A>(a)...);
 }
 template <class... A>
 void error(spdlog::format_string_t<A...> f, A&&... a) {
-    logger().error(f, std::forward<A>(a)...);
+    logger(kSource).error(f, std::forward<A>(a)...);
 }
+
+}  // namespace GUNSIGHT_LOG_FROM
+#undef GUNSIGHT_LOG_FROM
 
 // Collects every line logged while it lives; tests use it to check the fixed texts.
 class Capture {

@@ -51,6 +51,7 @@ void Analytics::initialize() {
 
 void Analytics::progression(ProgressionStatus status, std::string_view name) {
     std::string_view statusName = progressionStatusName(status);
+    ++counts[static_cast<size_t>(status)];
     trace::record("analytics", {{"kind", "progression"},
                                 {"status", statusName},
                                 {"name", name},

@@ -5,6 +5,7 @@
 // recorded to the trace as `analytics`. Events reported before `initialize()` are held and
 // written once it runs, so none is lost to start-up order.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,9 @@ public:
     void event(std::string_view name, const Parameters& parameters);
 
     const std::string& file() const { return fileName; }
+    // How many progression events of this status the game reported in this run (the levels it
+    // won and lost, for the summary of a headless game).
+    int reported(ProgressionStatus status) const { return counts[static_cast<size_t>(status)]; }
 
 private:
     void write(std::string line);
@@ -40,6 +44,7 @@ private:
     bool ready = false;
     bool writeFailed = false;
     std::vector<std::string> held;
+    std::array<int, 3> counts{};
 };
 
 }  // namespace gs

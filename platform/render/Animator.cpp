@@ -139,6 +139,10 @@ bool Animator::followTransition() {
             continue;
         if (t.trigger >= 0)
             triggerSet[t.trigger] = false;
+        // A clip that runs out leaves its last key in place: the state after it may have no
+        // clip to pose anything (the cover's doors closing into "Open" are put away by it).
+        if (t.onClipEnd)
+            applyPose();
         // Time past the clip's end carries into the next state, so a chain of clips keeps
         // its timing whatever the frame rate.
         const double carry = t.onClipEnd ? std::max(0.0, stateTime - length) : 0.0;

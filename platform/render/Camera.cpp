@@ -90,6 +90,22 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
             (clip[1] / w + 1) * 0.5f * static_cast<float>(Screen::height()), depth};
 }
 
+bool Camera::seesSphere(Vec3 center, float radius) const {
+    const Transform& t = transform();
+    const Vec3 d = center - t.position();
+    const float z = dot(d, t.forward());
+    if (z < nearClipPlane - radius || z > farClipPlane + radius)
+        return false;
+    // Each side plane of the view through the camera: the sphere is out when its centre lies
+    // beyond the plane by more than its radius.
+    const float tanY = portable::tan(fieldOfView * kDeg2Rad * 0.5f);
+    const float tanX = tanY * aspect();
+    const auto within = [&](float across, float tanHalf) {
+        return (std::fabs(across) - tanHalf * z) <= radius * std::sqrt(1 + tanHalf * tanHalf);
+    };
+    return within(dot(d, t.right()), tanX) && within(dot(d, t.up()), tanY);
+}
+
 Vec3 Camera::unitDepthPoint(Vec3 screen) const {
     float ndcX = screen.x / static_cast<float>(Screen::width()) * 2 - 1;
     float ndcY = screen.y / static_cast<float>(Screen::height()) * 2 - 1;

@@ -37,6 +37,10 @@ public:
     // The world point at depth `screen.z` behind a screen point.
     Vec3 screenToWorldPoint(Vec3 screen) const;
 
+    // Whether any of the sphere lies inside the view: between the clip planes and within the
+    // field of view on both axes.
+    bool seesSphere(Vec3 center, float radius) const;
+
     float aspect() const;
     // World to camera space (scale ignored) and camera space to clip space.
     Mat4 viewMatrix() const;

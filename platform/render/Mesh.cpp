@@ -4,8 +4,12 @@
 #include "platform/render/HeightField.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <iterator>
+#include <numeric>
 #include <optional>
 #include <system_error>
 
@@ -234,7 +238,98 @@ private:
     const char* end;
 };
 
+// Reads the packed form's fields in order, each bounds-checked against what is left.
+class BinaryReader {
+public:
+    explicit BinaryReader(std::string_view bytes) : rest(bytes) {}
+
+    template <class T>
+    bool read(T* out, size_t count) {
+        const size_t size = sizeof(T) * count;
+        if (size / sizeof(T) != count || size > rest.size())
+            return false;
+        std::memcpy(out, rest.data(), size);
+        rest.remove_prefix(size);
+        return true;
+    }
+    // Indices stored as u16 or u32, widened.
+    bool readIndices(std::vector<uint32_t>& out, size_t count, bool narrow) {
+        out.resize(count);
+        if (!narrow)
+            return read(out.data(), count);
+        std::vector<uint16_t> small(count);
+        if (!read(small.data(), count))
+            return false;
+        std::copy(small.begin(), small.end(), out.begin());
+        return true;
+    }
+    bool done() const { return rest.empty(); }
+
+private:
+    std::string_view rest;
+};
+
 }  // namespace
+
+LoadResult<Mesh> Mesh::fromBinary(std::string_view bytes) {
+    static_assert(std::endian::native == std::endian::little, "the packed mesh is little-endian");
+    static_assert(sizeof(Vec3) == 12 && sizeof(Vec2) == 8 && sizeof(VertexColor) == 4);
+    constexpr std::string_view magic = "GSMESH1\n";
+    if (!bytes.starts_with(magic))
+        return LoadFailure{"not a packed mesh"};
+    BinaryReader in(bytes.substr(magic.size()));
+    uint32_t head[4];
+    if (!in.read(head, 4))
+        return LoadFailure{"the header is cut short"};
+    const auto [vertices, distinct, indexCount, flags] =
+        std::array{head[0], head[1], head[2], head[3]};
+    constexpr uint32_t kNormals = 1, kUvs = 2, kColors = 4, kIndices = 8;
+    if (flags & ~(kNormals | kUvs | kColors | kIndices))
+        return LoadFailure{"unknown flags"};
+    if (indexCount % 3 != 0 || (!(flags & kIndices) && indexCount != vertices))
+        return LoadFailure{"the indices are not a list of triangles"};
+    std::vector<Vec3> table(distinct);
+    std::vector<uint32_t> which;
+    if (!in.read(table.data(), distinct) || !in.readIndices(which, vertices, distinct <= 65536))
+        return LoadFailure{"the positions are cut short"};
+    Mesh m;
+    m.positions.reserve(vertices);
+    for (uint32_t w : which) {
+        if (w >= distinct)
+            return LoadFailure{"a vertex names a position that does not exist"};
+        m.positions.push_back(table[w]);
+    }
+    if (flags & kNormals) {
+        m.normals.resize(vertices);
+        if (!in.read(m.normals.data(), vertices))
+            return LoadFailure{"the normals are cut short"};
+    }
+    if (flags & kUvs) {
+        m.uvs.resize(vertices);
+        if (!in.read(m.uvs.data(), vertices))
+            return LoadFailure{"the uvs are cut short"};
+    }
+    if (flags & kColors) {
+        m.colors.resize(vertices);
+        if (!in.read(m.colors.data(), vertices))
+            return LoadFailure{"the colours are cut short"};
+    }
+    if (flags & kIndices) {
+        if (!in.readIndices(m.indices, indexCount, vertices <= 65536))
+            return LoadFailure{"the indices are cut short"};
+        if (std::any_of(m.indices.begin(), m.indices.end(),
+                        [&](uint32_t i) { return i >= vertices; }))
+            return LoadFailure{"the indices name a vertex that does not exist"};
+    } else {
+        m.indices.resize(vertices);
+        std::iota(m.indices.begin(), m.indices.end(), 0u);
+    }
+    if (!in.done())
+        return LoadFailure{"bytes follow the last list"};
+    m.normalsFromFaces = m.normals.empty();
+    m.heightField = HeightField::of(m);
+    return m;
+}
 
 LoadResult<Mesh> Mesh::fromJson(const nlohmann::json& json) {
     if (!json.is_object())
@@ -272,6 +367,18 @@ LoadResult<Mesh> Mesh::fromJson(const nlohmann::json& json) {
 }
 
 std::shared_ptr<Mesh> Mesh::load(const std::string& path) {
+    if (Resources::exists(path, "mesh")) {
+        auto bytes = Resources::readText(path, "mesh");
+        if (!bytes)
+            return nullptr;
+        auto mesh = fromBinary(*bytes);
+        if (!mesh) {
+            log::error("mesh load failed: {}: {}", Resources::displayName(path, "mesh"),
+                       mesh.error());
+            return nullptr;
+        }
+        return std::make_shared<Mesh>(std::move(*mesh));
+    }
     auto text = Resources::readText(path, "json");
     if (!text)
         return nullptr;

@@ -30,7 +30,8 @@ struct VertexColor {
 // {"positions": [x, y, z, ...], "normals": [...], "uvs": [u, v, ...], "colors": [r, g, b, a, ...],
 // "indices": [...]}; normals, uvs and colors are optional (normals are then averaged from the
 // faces where the mesh is drawn). Vertex colours tint the material's colour, so one low-poly model
-// can carry its markings without a texture.
+// can carry its markings without a texture. The same mesh packed small is resources/<path>.mesh
+// (see fromBinary), which a load takes before the JSON.
 class Mesh {
 public:
     static constexpr std::string_view assetKind = "mesh";
@@ -50,6 +51,14 @@ public:
 
     static std::shared_ptr<Mesh> load(const std::string& path);
     static LoadResult<Mesh> fromJson(const nlohmann::json& json);
+    // The packed form, all little-endian: "GSMESH1\n"; four u32, the vertex count V, the count
+    // P of distinct positions, the index count I and the flags (1 normals, 2 uvs, 4 colours,
+    // 8 indices listed); P positions of three f32; for each vertex the index of its position
+    // (u16 when P <= 65536, else u32); then, as the flags say, V normals of three f32, V uvs of
+    // two f32, V colours of four bytes, and I indices (u16 when V <= 65536, else u32). Without
+    // listed indices the vertices are the triangles in order (I = V). A flat-shaded model
+    // repeats each corner for every face that meets there, so its positions are kept once.
+    static LoadResult<Mesh> fromBinary(std::string_view bytes);
 
     size_t triangleCount() const { return indices.size() / 3; }
     // Smooth normals: each vertex gets the area-weighted mean of its faces' normals.

@@ -12,7 +12,7 @@ int Clock::beginFrame(double realSeconds) {
     realtime += realSeconds;
     unscaledDelta = std::min(realSeconds, kMaxDeltaTime);
     unscaled += unscaledDelta;
-    gameDelta = unscaledDelta * scale;
+    gameDelta = unscaledDelta * timeScale();
     gameTime += gameDelta;
     ++frames;
     accumulator += gameDelta;
@@ -42,7 +42,20 @@ void Clock::setTimeScale(float s) {
     if (s == scale)
         return;
     scale = s;
-    trace::record("timescale", {{"value", s}});
+    if (holds == 0)
+        trace::record("timescale", {{"value", s}});
+}
+
+void Clock::hold() {
+    if (holds++ == 0 && scale != 0)
+        trace::record("timescale", {{"value", 0.0f}});
+}
+
+void Clock::release() {
+    if (holds == 0)
+        return;
+    if (--holds == 0 && scale != 0)
+        trace::record("timescale", {{"value", scale}});
 }
 
 }  // namespace gs

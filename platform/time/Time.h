@@ -38,8 +38,15 @@ public:
     double realtimeSinceStartup() const { return realtime; }
     // Game time of the physics steps taken so far.
     double fixedTime() const { return fixedClock; }
-    float timeScale() const { return scale; }
+    // The scale game time runs at: 0 while a hold is on, else the one last set.
+    float timeScale() const { return holds > 0 ? 0.0f : scale; }
     void setTimeScale(float s);
+    // A layer over the whole game (a full-screen ad) stops game time for as long as it is up,
+    // whatever the game sets meanwhile: a scale set under a hold (a scene load's 1, a closed
+    // panel's return) is kept and runs once the last hold is released.
+    void hold();
+    void release();
+    bool held() const { return holds > 0; }
     int64_t frameCount() const { return frames; }
     int targetFrameRate() const { return targetFps; }
     void setTargetFrameRate(int fps) { targetFps = fps; }
@@ -51,6 +58,7 @@ private:
     double fixedClock = 0, accumulator = 0;
     bool inPhysicsStep = false;
     float scale = 1;
+    int holds = 0;
     int64_t frames = 0;
     int targetFps = -1;
 };
@@ -65,6 +73,7 @@ struct Time {
     static double fixedDeltaTime() { return Clock::kFixedDeltaTime; }
     static float timeScale() { return service<Clock>().timeScale(); }
     static void setTimeScale(float s) { service<Clock>().setTimeScale(s); }
+    static bool timeHeld() { return service<Clock>().held(); }
     static int64_t frameCount() { return service<Clock>().frameCount(); }
     static int targetFrameRate() { return service<Clock>().targetFrameRate(); }
     static void setTargetFrameRate(int fps) { service<Clock>().setTargetFrameRate(fps); }

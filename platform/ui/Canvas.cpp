@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Mask.h"
 
@@ -58,6 +59,17 @@ bool Canvas::sortsWithScene() const {
 
 Vec2 Canvas::screenSize() {
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+float Canvas::scaleFactor() const {
+    const Canvas* root = this;
+    while (const Canvas* above = root->parentCanvas())
+        root = above;
+    const auto* scaler = root->gameObject().getComponent<CanvasScaler>();
+    if (!scaler || !scaler->enabled())
+        return 1;
+    const Rect safe = Screen::safeArea();
+    return scaler->scaleFor(safe.width > 0 && safe.height > 0 ? safe.size() : screenSize());
 }
 
 const std::vector<UiDrawItem>& Canvas::drawList() {

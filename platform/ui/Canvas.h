@@ -29,7 +29,8 @@ struct UiDrawItem {
 // another draws inside it unless it overrides sorting, in which case it is a layer of its own
 // with its own sorting layer and order. A canvas with a rendering camera sorts among the
 // scene's sorted renderers (so effects can draw over it); without one it draws over the
-// scene. Layout is in screen pixels either way.
+// scene. Layout is in screen pixels, or in the units of a canvas scaler on the root canvas
+// (`CanvasScaler`), which nested canvases share.
 class Canvas : public Behaviour, public UiLayer {
     GS_COMPONENT(Canvas)
 public:
@@ -66,6 +67,8 @@ public:
 
     // The screen every root canvas covers, in pixels.
     static Vec2 screenSize();
+    // Pixels a layout unit: the root canvas's scaler's, 1 without one.
+    float scaleFactor() const;
 
     // This layer's draws in order: depth first through the hierarchy, parents before
     // children; nested canvases that sort on their own are left to their own list.

@@ -42,10 +42,12 @@ RectTransform* Graphic::rectTransform() const {
 const UiMesh& Graphic::mesh() {
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
-    if (!dirty && r == builtRect)
+    const float k = meshScale();
+    if (!dirty && r == builtRect && k == builtScale)
         return built;
     built.clear();
     builtRect = r;
+    builtScale = k;
     populateMesh(built);
     for (size_t i = 0; i < gameObject().componentCount(); ++i) {
         Component& c = gameObject().component(i);

@@ -57,6 +57,9 @@ protected:
 
     // Fills the geometry; the base draws the rectangle in the graphic's colour.
     virtual void populateMesh(UiMesh& out);
+    // Something besides the rectangle that the geometry depends on (a text's pixels a unit);
+    // a change rebuilds it.
+    virtual float meshScale() const { return 1; }
     // The rectangle the geometry is being built for, in the graphic's own space.
     Rect meshRect() const { return builtRect; }
     // A vertex in the graphic's colour.
@@ -66,6 +69,7 @@ private:
     Color tint = Color::white();
     UiMesh built;
     Rect builtRect;
+    float builtScale = 1;
     bool dirty = true;
     int rebuilds = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ void RectTransform::fields(FieldVisitor& v) {
     v.field("anchorMax", anchorMax);
     v.field("pivot", pivot);
     v.field("sizeDelta", sizeDelta);
+    v.field("keepInSafeArea", keepInSafeArea);
 }
 
 Vec2 RectTransform::anchoredPosition() const {
@@ -52,12 +54,23 @@ Rect RectTransform::parentRect() const {
 Rect RectTransform::rect() const {
     Vec2 size;
     if (auto* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) {
-        size = Canvas::screenSize();
+        size = Canvas::screenSize() * (1 / c->scaleFactor());
+    } else if (keepInSafeArea) {
+        return placement().rect;
     } else {
         Rect parent = parentRect();
         size = scale(parent.size(), anchorMax - anchorMin) + sizeDelta;
     }
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+RectTransform::Placement RectTransform::rootPlacement(const Canvas& canvas) const {
+    // A root canvas covers the screen whatever its transform says.
+    const Vec2 screen = Canvas::screenSize();
+    const float k = canvas.scaleFactor();
+    const Vec2 size = screen * (1 / k);
+    return {{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y},
+            Mat4::trs({pivot.x * screen.x, pivot.y * screen.y, 0}, Quat::identity(), {k, k, 1})};
 }
 
 RectTransform::Placement RectTransform::parentPlacement(Vec2& reference) const {
@@ -68,19 +81,32 @@ RectTransform::Placement RectTransform::parentPlacement(Vec2& reference) const {
         Vec2 screen = Canvas::screenSize();
         above.rect = {0, 0, screen.x, screen.y};
     }
+    if (keepInSafeArea) {
+        // The safe area in the parent's space, as much of it as the parent covers.
+        const Rect safe = Screen::safeArea();
+        const Mat4 back = above.toScreen.inverse();
+        Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+        for (Vec2 c : {safe.min(), safe.max(), Vec2{safe.x, safe.y + safe.height},
+                       Vec2{safe.x + safe.width, safe.y}}) {
+            const Vec3 p = back.transformPoint({c.x, c.y, 0});
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        const Vec2 pmin = above.rect.min(), pmax = above.rect.max();
+        lo = {std::clamp(lo.x, pmin.x, pmax.x), std::clamp(lo.y, pmin.y, pmax.y)};
+        hi = {std::clamp(hi.x, lo.x, pmax.x), std::clamp(hi.y, lo.y, pmax.y)};
+        if (std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) &&
+            std::isfinite(hi.y))
+            above.rect = Rect::fromMinMax(lo, hi);
+    }
     Vec2 lo = above.rect.pointAt(anchorMin), hi = above.rect.pointAt(anchorMax);
     reference = {lerp(lo.x, hi.x, pivot.x), lerp(lo.y, hi.y, pivot.y)};
     return above;
 }
 
 RectTransform::Placement RectTransform::placement() const {
-    if (auto* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) {
-        // A root canvas covers the screen whatever its transform says.
-        Vec2 screen = Canvas::screenSize();
-        return {
-            {-pivot.x * screen.x, -pivot.y * screen.y, screen.x, screen.y},
-            Mat4::trs({pivot.x * screen.x, pivot.y * screen.y, 0}, Quat::identity(), Vec3::one())};
-    }
+    if (auto* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas())
+        return rootPlacement(*c);
     Vec2 reference;
     const Placement above = parentPlacement(reference);
     Vec2 size = scale(above.rect.size(), anchorMax - anchorMin) + sizeDelta;

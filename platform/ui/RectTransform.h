@@ -6,13 +6,20 @@
 
 namespace gs {
 
+class Canvas;
+
 // The rectangle of a UI object, laid out in its parent's rectangle in screen pixels. The
 // anchors are points of the parent's rectangle in normalised coordinates (0 lower-left, 1
 // upper-right); apart they stretch the object with its parent. The object's rectangle is
 // the anchor area grown by `sizeDelta`, placed so that its pivot sits at the anchored
 // position: the x and y of the transform's local position, measured from the pivot's point
 // of the anchor area. The transform's rotation and scale turn and scale the object about its
-// pivot. A root canvas's rectangle is the screen.
+// pivot. A root canvas's rectangle is the screen, in the units of its canvas scaler.
+//
+// With `keepInSafeArea` the anchors are points of the part of the parent's rectangle that
+// lies in the screen's safe area instead of the whole of it: a button anchored to the top
+// right corner stays clear of a notch there, a panel centred on the screen is centred in what
+// the insets leave, while a backdrop beside it still covers the whole screen.
 class RectTransform : public Component {
     GS_COMPONENT(RectTransform)
 public:
@@ -25,6 +32,7 @@ public:
     Vec2 anchorMax = {0.5f, 0.5f};
     Vec2 pivot = {0.5f, 0.5f};
     Vec2 sizeDelta = {100, 100};
+    bool keepInSafeArea = false;
 
     Vec2 anchoredPosition() const;
     void setAnchoredPosition(Vec2 p);
@@ -64,9 +72,11 @@ private:
     };
     // The rectangle and its placement on the screen, in one walk up the parents.
     Placement placement() const;
-    // The parent's placement, and the point of the parent's space where the pivot sits at
-    // anchored position zero.
+    // The parent's placement, its rectangle cut to the safe area for an object kept in it,
+    // and the point of the parent's space where the pivot sits at anchored position zero.
     Placement parentPlacement(Vec2& reference) const;
+    // A root canvas's: the screen in its scaler's units.
+    Placement rootPlacement(const Canvas& canvas) const;
     static Vec2 scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 };
 

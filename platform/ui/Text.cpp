@@ -1,9 +1,13 @@
 #include "platform/ui/Text.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Utf8.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace gs {
 
@@ -116,56 +120,93 @@ void Text::setLineSpacing(float s) {
     setVerticesDirty();
 }
 
-Vec2 Text::preferredSize() const {
-    const int px = std::max(size, 1);
-    float widest = 0;
-    int lines = 1;
-    for (size_t at = 0;;) {
-        widest = std::max(widest, lineWidth(content, at, px, fontPath));
-        if (at >= content.size())
-            break;
-        ++at;
-        ++lines;
-    }
-    return {widest, lines * source().lineHeight(px, fontPath) * spacing};
+float Text::meshScale() const {
+    const Canvas* canvas = gameObject().getComponentInParent<Canvas>();
+    return canvas ? canvas->scaleFactor() : 1;
 }
 
-void Text::populateMesh(UiMesh& out) {
-    const int px = std::max(size, 1);
-    const Rect r = meshRect();
-    const Vec2 need = preferredSize();
-    const float lineStep = source().lineHeight(px, fontPath) * spacing;
+Text::Raster Text::raster() const {
+    // Set in whole pixels at the size it shows and measured back in layout units, so that
+    // each glyph lands on the screen pixel for pixel (a text may grow by the rounding).
+    const float k = meshScale();
+    const int px = std::max(static_cast<int>(std::lround(std::max(size, 1) * k)), 1);
+    return {px, k};
+}
+
+Vec2 Text::preferredSize() const {
+    return preferredSize(raster());
+}
+
+Vec2 Text::preferredSize(Raster at) const {
+    float widest = 0;
+    int lines = 1;
+    for (size_t i = 0;;) {
+        widest = std::max(widest, lineWidth(content, i, at.px, fontPath));
+        if (i >= content.size())
+            break;
+        ++i;
+        ++lines;
+    }
+    return Vec2{widest, lines * source().lineHeight(at.px, fontPath) * spacing} *
+           (1 / at.pixelsPerUnit);
+}
+
+template <class Line>
+void Text::layLines(Rect r, Raster at, Line&& line) const {
+    const Vec2 need = preferredSize(at);
+    const float unit = 1 / at.pixelsPerUnit;
+    const float lineStep = source().lineHeight(at.px, fontPath) * spacing * unit;
     const int column = static_cast<int>(align) % 3;  // 0 left, 1 centre, 2 right
     const int row = static_cast<int>(align) / 3;     // 0 upper, 1 middle, 2 lower
     float top = row == 0   ? r.y + r.height
                 : row == 1 ? r.y + r.height * 0.5f + need.y * 0.5f
                            : r.y + need.y;
-
-    for (size_t at = 0; at <= content.size();) {
-        size_t end = at;
-        const float width = lineWidth(content, end, px, fontPath);
-        float x = column == 0   ? r.x
-                  : column == 1 ? r.x + (r.width - width) * 0.5f
-                                : r.x + r.width - width;
+    for (size_t start = 0; start <= content.size();) {
+        size_t end = start;
+        const float width = lineWidth(content, end, at.px, fontPath) * unit;
+        const float x = column == 0   ? r.x
+                        : column == 1 ? r.x + (r.width - width) * 0.5f
+                                      : r.x + r.width - width;
         const float bottom = top - lineStep;
-        while (at < end) {
-            const char32_t c = decodeUtf8(content, at);
+        line(start, end, x, bottom, width, top);
+        top = bottom;
+        if (end >= content.size())
+            break;
+        start = end + 1;
+    }
+}
+
+Rect Text::textBounds() const {
+    if (content.empty())
+        return {};
+    const RectTransform* rt = rectTransform();
+    const Rect r = rt ? rt->rect() : Rect{};
+    Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    layLines(r, raster(), [&](size_t, size_t, float x, float bottom, float width, float top) {
+        lo = {std::min(lo.x, x), std::min(lo.y, bottom)};
+        hi = {std::max(hi.x, x + width), std::max(hi.y, top)};
+    });
+    return Rect::fromMinMax(lo, hi);
+}
+
+void Text::populateMesh(UiMesh& out) {
+    const Raster at = raster();
+    const float unit = 1 / at.pixelsPerUnit;
+    layLines(meshRect(), at, [&](size_t i, size_t end, float x, float bottom, float, float) {
+        while (i < end) {
+            const char32_t c = decodeUtf8(content, i);
             if (c == '\r')
                 continue;
-            const Glyph g = source().glyph(c, px, fontPath);
+            const Glyph g = source().glyph(c, at.px, fontPath);
             if (g.visible) {
-                const Vec2 lo{x, bottom}, hi{x + g.size.x, bottom + g.size.y};
+                const Vec2 lo{x, bottom}, hi{x + g.size.x * unit, bottom + g.size.y * unit};
                 out.addQuad(
                     vertex(lo, g.uv.min()), vertex({lo.x, hi.y}, {g.uv.x, g.uv.y + g.uv.height}),
                     vertex(hi, g.uv.max()), vertex({hi.x, lo.y}, {g.uv.x + g.uv.width, g.uv.y}));
             }
-            x += g.advance;
+            x += g.advance * unit;
         }
-        top = bottom;
-        if (end >= content.size())
-            break;
-        at = end + 1;
-    }
+    });
 }
 
 }  // namespace gs

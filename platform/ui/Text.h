@@ -9,7 +9,10 @@
 namespace gs {
 
 // UTF-8 text laid out in its rectangle, one quad per visible character; lines break only at
-// "\n". The font is a path (empty: the game's font setting) and a size in pixels. Until
+// "\n". The font is a path (empty: the game's font setting) and a size in layout units. The
+// glyphs are set at the size the text shows on the screen (the size times its canvas's
+// scale, in whole pixels), never scaled up from smaller ones, and measured back in layout
+// units. Until
 // a glyph atlas is installed (`setGlyphSource`), glyphs are boxes of a fixed advance: half
 // the size for narrow characters, the whole size for wide ones (CJK, Hangul, full-width).
 class Text : public Graphic {
@@ -63,11 +66,29 @@ public:
 
     // The size the text needs: its widest line by its lines' height.
     Vec2 preferredSize() const;
+    // Where the lines of glyphs lie as laid out in the current rectangle, in the object's own
+    // space: from the first line's top to the last one's bottom, across the widest line's
+    // advances. Empty for an empty text. A text whose bounds leave its rectangle overflows.
+    Rect textBounds() const;
 
 protected:
     void populateMesh(UiMesh& out) override;
+    // Pixels a layout unit of the canvas the text is on.
+    float meshScale() const override;
 
 private:
+    // The pixel size the glyphs are set at, and the pixels that make one layout unit at it.
+    struct Raster {
+        int px = 1;
+        float pixelsPerUnit = 1;
+    };
+    Raster raster() const;
+    Vec2 preferredSize(Raster at) const;
+    // Places each line in `r`: line(start, end, x, bottom, width, top), with the line's bytes
+    // [start, end) of the text.
+    template <class Line>
+    void layLines(Rect r, Raster at, Line&& line) const;
+
     std::string content;
     std::string fontPath;
     int size = 14;

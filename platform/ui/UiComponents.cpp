@@ -3,6 +3,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
@@ -16,6 +17,7 @@ namespace gs {
 void registerUiComponents() {
     ComponentRegistry::add<RectTransform>();
     ComponentRegistry::add<Canvas>();
+    ComponentRegistry::add<CanvasScaler>();
     ComponentRegistry::add<GraphicRaycaster>();
     ComponentRegistry::add<Image>();
     ComponentRegistry::add<Text>();

@@ -227,6 +227,30 @@ TEST_F(BulletTest, TheImpactLandsWhereTheNewestProbeThatStruckSawTheZone) {
     EXPECT_NEAR(hits[0]["pos"][0].get<float>(), 0, 1e-3f);
 }
 
+// The probe looks only as far as the bullet flies before the next one, so it must cover the
+// longest frame there is: a fast bullet that meets the thinnest of the game's hit zones within
+// one such frame still strikes it, and its impact shows on the face it met, wherever in the
+// frame the meeting falls.
+TEST_F(BulletTest, AFastBulletInTheLongestFrameStrikesAThinZoneAndShowsItsImpactOnTheFace) {
+    constexpr float kThin = 1.4f;  // the gunner's hit box, edge on
+    constexpr double kLongest = Clock::kMaxDeltaTime;
+    for (float ahead : {3.0f, 11.3f, 20.6f, 34.0f, 35.5f}) {
+        SCOPED_TRACE(ahead);
+        auto* t = spawn("Thin", {0, 0, ahead}).addComponent<FireRaycastTarget>();
+        triggerBox("ThinHit", {0, 0, ahead}, "EnemyHit", &t->gameObject(), {3, 3, kThin});
+        const size_t before = impacts();
+        firePlayer({0, 0, 0}, {0, 0, 1}, 100);
+        frames(1, 0.02);
+        frames(3, kLongest);
+        EXPECT_EQ(t->Hp, 90);
+        auto hits = spawnsOf("Combat/Effects/BulletHit");
+        ASSERT_EQ(hits.size(), before + 1);
+        EXPECT_NEAR(hits.back()["pos"][2].get<float>(), ahead - kThin / 2, 1e-3f);
+        world().destroy(t->gameObject());
+        frames(1, 0.02);
+    }
+}
+
 TEST_F(BulletTest, EveryColliderBelowOneAimTargetCountsAgainstThatTarget) {
     GameObject& wing = spawn("Wing", {0, 0, 5});
     auto* target = wing.addComponent<FireRaycastTarget>();

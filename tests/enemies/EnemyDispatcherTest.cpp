@@ -285,4 +285,82 @@ TEST(EnemyPlaneTypeTest, TemplatePathsFollowTheTypeNames) {
     EXPECT_EQ(static_cast<int>(Type::BULLET), 3);
 }
 
+// A difficulty row gives the schedule: its count, its spacing, and the carriers and gunners
+// spread through it by their shares, plain aircraft first.
+TEST_F(EnemyDispatcherTest, ADifficultyRowGivesTheScheduleWithTheArmedAircraftSpreadThroughIt) {
+    struct Case {
+        int enemies;
+        float missileShare, gunnerShare;
+        std::string kinds;  // M, E, B in schedule order
+    };
+    const Case cases[] = {
+        {8, 0.25f, 0.34f, "EEBMEEBM"}, {4, 0, 0, "EEEE"}, {3, 1, 0, "MMM"}, {5, 0, 1, "BBBBB"},
+        {1, 0.5f, 0.5f, "E"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kinds);
+        LevelDifficulty row;
+        row.enemies = c.enemies;
+        row.missileShare = c.missileShare;
+        row.gunnerShare = c.gunnerShare;
+        row.spacing = 2.5f;
+        std::string kinds;
+        std::vector<Entry> schedule = EnemyDispatcher::scheduleFor(row);
+        for (size_t i = 0; i < schedule.size(); ++i) {
+            kinds += EnemyDispatcher::planeTypeName(schedule[i].type)[0];
+            EXPECT_FLOAT_EQ(schedule[i].time, 2.5f * static_cast<float>(i));
+        }
+        EXPECT_EQ(kinds, c.kinds);
+    }
+}
+
+// The aircraft a tuned dispatcher sends fly, fire and hurt by the row's factors over their
+// templates; the cap is the row's.
+TEST_F(EnemyDispatcherTest, ATunedDispatcherSendsAircraftWithTheRowsStrength) {
+    LevelDifficulty row;
+    row.enemies = 3;
+    row.inSky = 5;
+    row.spacing = 0;
+    row.missileShare = 1.0f / 3;
+    row.gunnerShare = 0.5f;
+    row.speed = 1.5f;
+    row.fireRate = 2;
+    row.damage = 3;
+    EnemyDispatcher& d = makeDispatcher({});
+    d.tune(row);
+    EXPECT_EQ(d.maxPlaneCount, 5);
+    ASSERT_EQ(d.config.size(), 3u);
+    d.canStart = true;
+    ASSERT_TRUE(runUntil([&] { return d.enemiesInFight().size() == 3; }, 2));
+    auto plainTemplate = Templates::load("EnemyPlane/FlyEnemyENGINE");
+    auto gunnerTemplate = Templates::load("EnemyPlane/FlyEnemyBULLET");
+    auto carrierTemplate = Templates::load("EnemyPlane/FlyEnemyMISSILE");
+    const auto* basePlain = plainTemplate.get()->getComponent<FlyEnemy>();
+    const auto* baseGunner = gunnerTemplate.get()->getComponent<FlyEnemyBullet>();
+    const auto* baseCarrier = carrierTemplate.get()->getComponent<FlyEnemyMissile>();
+    int seen = 0;
+    for (const Ref<FlyEnemy>& e : d.enemiesInFight()) {
+        if (auto* gunner = dynamic_cast<FlyEnemyBullet*>(e.get())) {
+            EXPECT_FLOAT_EQ(gunner->flySpeed, baseGunner->flySpeed * 1.5f);
+            EXPECT_FLOAT_EQ(gunner->shootSpeed, baseGunner->shootSpeed * 2);
+            EXPECT_FLOAT_EQ(gunner->bulletDamage, baseGunner->bulletDamage * 3);
+            seen |= 1;
+        } else if (auto* carrier = dynamic_cast<FlyEnemyMissile*>(e.get())) {
+            EXPECT_FLOAT_EQ(carrier->missileShootTime, baseCarrier->missileShootTime / 2);
+            EXPECT_FLOAT_EQ(carrier->missileDamage, baseCarrier->missileDamage * 3);
+            seen |= 2;
+        } else {
+            EXPECT_FLOAT_EQ(e->flySpeed, basePlain->flySpeed * 1.5f);
+            seen |= 4;
+        }
+    }
+    EXPECT_EQ(seen, 7) << "one of each kind";
+    // The templates themselves stay as they were for the next level.
+    EXPECT_FLOAT_EQ(Templates::load("EnemyPlane/FlyEnemyBULLET")
+                        .get()
+                        ->getComponent<FlyEnemyBullet>()
+                        ->bulletDamage,
+                    baseGunner->bulletDamage);
+}
+
 }  // namespace

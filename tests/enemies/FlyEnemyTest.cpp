@@ -1,7 +1,9 @@
 #include "EnemyFixture.h"
 
 #include "enemies/FlyEnemyBullet.h"
+#include "enemies/ShedWing.h"
 #include "platform/physics/ConstantForce.h"
+#include "platform/render/Camera.h"
 
 using namespace gs;
 using namespace gs::test;
@@ -19,6 +21,15 @@ protected:
         makePlayer();
     }
     // Behind the player's line of flight, as the dispatcher places them.
+    // A main camera that follows `target` from 10 units behind it, keeping it in the middle of
+    // the view however it turns.
+    Camera& watch(GameObject& target) {
+        GameObject* o = world().createObject("Watcher", &target);
+        o->transform().setLocalPosition({0, 0, -10});
+        auto* c = o->addComponent<Camera>();
+        c->isMain = true;
+        return *c;
+    }
     Vec3 behind(float distance) const {
         return player->transform().position() + Vec3{0, 0, distance};
     }
@@ -104,6 +115,7 @@ TEST_F(FlyEnemyTest, ShotDownItExplodesDivesAtItsSinkingLookPointAndShedsItsWing
     ASSERT_TRUE(wing);
     ASSERT_EQ(wing->transform().parent(), &enemy.transform());
     Vec3 deathPoint = enemy.transform().position();
+    Camera& watcher = watch(*wing);
     shootDown(enemy);
 
     EXPECT_EQ(enemy.currentStatus(), FlyEnemy::status_dead);
@@ -135,7 +147,47 @@ TEST_F(FlyEnemyTest, ShotDownItExplodesDivesAtItsSinkingLookPointAndShedsItsWing
     runFor(2.5);
     EXPECT_NEAR(look->transform().position().y, -10, 1e-3f);
     EXPECT_EQ(deadReports.size(), 1u);
-    EXPECT_TRUE(wing) << "a detached wing is never removed by the aircraft";
+    EXPECT_TRUE(wing) << "a falling wing in sight stays, however long it falls";
+
+    // Out of sight it goes, once it has been out of view for a moment.
+    watcher.transform().setParent(nullptr, true);
+    watcher.transform().setRotation(
+        Quat::lookRotation(watcher.transform().position() - wing->transform().position()));
+    runFor(ShedWing::lingerTime - 0.1);
+    EXPECT_TRUE(wing);
+    runFor(0.2);
+    EXPECT_FALSE(wing) << "gone once out of sight";
+}
+
+// A wing at rest goes too, in sight or not; one that leaves the view and comes back into it
+// counts its time out of sight afresh.
+TEST_F(FlyEnemyTest, AShedWingAtRestOrOutOfSightForAMomentIsRemoved) {
+    GameObject& eye = *world().createObject("Eye");
+    auto* camera = eye.addComponent<Camera>();
+    camera->isMain = true;
+    auto shed = [&](Vec3 at) {
+        GameObject* o = world().createObject("Wing");
+        o->transform().setPosition(at);
+        o->addComponent<Rigidbody>()->useGravity = false;
+        o->addComponent<ShedWing>();
+        return Ref<GameObject>(o);
+    };
+    Ref<GameObject> resting = shed({0, 0, 20});
+    runFor(ShedWing::lingerTime + 0.1);
+    EXPECT_FALSE(resting) << "at rest in plain view";
+
+    Ref<GameObject> moving = shed({0, 0, 20});
+    moving->getComponent<Rigidbody>()->setVelocity({0, 0, 1});
+    for (int glance = 0; glance < 4; ++glance) {
+        eye.transform().setRotation(Quat::lookRotation({0, 0, -1}));
+        runFor(ShedWing::lingerTime * 0.6);
+        eye.transform().setRotation(Quat::identity());
+        runFor(0.1);
+    }
+    EXPECT_TRUE(moving) << "never out of sight for a whole moment";
+    eye.transform().setRotation(Quat::lookRotation({0, 0, -1}));
+    runFor(ShedWing::lingerTime + 0.1);
+    EXPECT_FALSE(moving);
 }
 
 struct ExitCase {

@@ -12,10 +12,11 @@ using test::LevelTest;
 class AutopilotTest : public LevelTest {
 protected:
     // Frames as `gunsight sim --autopilot` runs them: the autopilot's input, then the frame.
-    void play(double seconds) {
+    void play(double seconds) { play(autopilot, seconds); }
+    void play(Autopilot& pilot, double seconds) {
         const double end = now() + seconds;
         while (now() < end - 1e-9) {
-            autopilot.beforeFrame();
+            pilot.beforeFrame();
             engine->frame(kFrame);
         }
     }
@@ -60,6 +61,8 @@ TEST_F(AutopilotTest, ItHoldsTheFingerDownAndBringsTheSightOntoTheNearestLiveTar
 }
 
 TEST_F(AutopilotTest, ItsShotsDestroyGroundTargetsAndItMovesOnToTheNext) {
+    // A later loop, where every target of the scene stands: more than six seconds' work.
+    PrefManager::setCurrentLevel(3 * 4);
     loadScene("GameLand");
     frames(1);
     LandController* controller = world().findFirst<LandController>();
@@ -111,6 +114,41 @@ TEST_F(AutopilotTest, ItReadsAnEndDialogForTwoSecondsThenPressesItsButton) {
         EXPECT_EQ(SceneManager::activeSceneName(), c.levelAfter == 1 ? "GameLand" : "GameAir");
         EXPECT_EQ(PrefManager::getCurrentLevel(), c.levelAfter);
     }
+}
+
+// A first-time player: the hand starts to steer later than the human style's, and over a
+// stretch of firing the finger comes off the screen and goes down again.
+TEST_F(AutopilotTest, TheNoviceReactsLaterThanTheHumanStyleAndLiftsItsFingerNowAndThen) {
+    auto firstTurn = [&](Autopilot::Style style) {
+        loadScene("GameLand");
+        frames(1);
+        Autopilot pilot(style);
+        const Vec3 before = plane().transform().localEulerAngles();
+        const double start = now();
+        while (distance(plane().transform().localEulerAngles(), before) < 1e-4f &&
+               now() - start < 5)
+            play(pilot, kFrame);
+        return now() - start;
+    };
+    const double human = firstTurn(Autopilot::Style::human);
+    const double novice = firstTurn(Autopilot::Style::novice);
+    EXPECT_GE(novice, human + 0.2);
+
+    loadScene("GameLand");
+    frames(1);
+    Autopilot pilot(Autopilot::Style::novice);
+    int lifts = 0;
+    bool wasDown = false;
+    for (int i = 0; i < 60 * 20; ++i) {
+        play(pilot, kFrame);
+        if (wasDown && !plane().inTouch)
+            ++lifts;
+        wasDown = plane().inTouch;
+    }
+    EXPECT_GE(lifts, 2);
+    EXPECT_LE(lifts, 7);
+    EXPECT_TRUE(Autopilot::styleNamed("novice") == Autopilot::Style::novice);
+    EXPECT_FALSE(Autopilot::styleNamed("sideways"));
 }
 
 }  // namespace

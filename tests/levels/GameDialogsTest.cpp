@@ -78,14 +78,21 @@ TEST_F(GameDialogsTest, WinningLevelZeroCountsLevel1AdvancesAtOnceAndNextLoadsLe
     EXPECT_EQ(PrefManager::getCurrentLevel(), 1);
 }
 
-TEST_F(GameDialogsTest, TheBackKeyClosesTheWinDialogWithTheLevelAlreadyAdvanced) {
+// A finished level has nothing to go back to: the back key on an end dialog takes its way on,
+// as the main button does, instead of leaving the level on screen with none.
+TEST_F(GameDialogsTest, TheBackKeyOnAnEndDialogTakesItsWayOn) {
     open(DialogType::win);
     events.clear();
     Input::pressBackKey();
-    runFor(0.5);
-    EXPECT_FALSE(DialogController::instance->IsDialogShowing());
-    EXPECT_EQ(world().findByPath("DialogWin"), nullptr);
-    EXPECT_TRUE(sceneLoads().empty()) << "the won level stays on screen";
+    throughTheCover();
+    EXPECT_EQ(sceneLoads(), (std::vector<std::string>{"GameLand"})) << "the next level";
+    EXPECT_EQ(PrefManager::getCurrentLevel(), 1);
+
+    open(DialogType::fail, "GameLand");
+    events.clear();
+    Input::pressBackKey();
+    throughTheCover();
+    EXPECT_EQ(sceneLoads(), (std::vector<std::string>{"GameLand"})) << "the same level again";
     EXPECT_EQ(PrefManager::getCurrentLevel(), 1);
 }
 

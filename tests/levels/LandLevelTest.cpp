@@ -5,6 +5,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 #include "services/LocalizationManager.h"
+#include "services/RemoteConfig.h"
 #include "tests/levels/LevelFixture.h"
 
 #include <map>
@@ -86,6 +87,41 @@ TEST_F(LandLevelTest, WithNoTargetDestroyedTheLevelIsWonAtWinTimePlusThree) {
         ASSERT_EQ(wins.size(), 1u);
         EXPECT_NEAR(wins[0], winTime + 3, kFrame + 1e-6);
     }
+}
+
+// The level's difficulty row caps the standing targets; the ones put away are the last the
+// scene lists, are not counted, and the level is won when the standing ones are down.
+TEST_F(LandLevelTest, TheDifficultyRowCapsTheStandingTargetsAndTheOthersArePutAway) {
+    struct Case {
+        int most;
+        std::string standing;
+    };
+    for (const Case& c :
+         {Case{2, "AB"}, Case{3, "ABC"}, Case{1, "A"}, Case{4, "ABCD"}, Case{60, "ABCD"}}) {
+        SCOPED_TRACE(c.most);
+        events.clear();
+        RemoteConfig record;
+        record.difficulty = {LevelDifficulty{}};
+        record.difficulty[0].groundTargets = c.most;
+        RemoteConfig::Instance(record);
+        loadLand(10, [](World& w) {
+            addTarget(w, "A", {0, 0, 50});
+            addTarget(w, "B", {20, 0, 50});
+            addTarget(w, "C", {-20, 0, 50});
+            addTarget(w, "D", {40, 0, 50});
+        });
+        std::string standing;
+        for (std::string name : {"A", "B", "C", "D"})
+            if (target(name).gameObject().activeSelf())
+                standing += name;
+        EXPECT_EQ(standing, c.standing);
+        EXPECT_EQ(controller->allTarget.size(), c.standing.size());
+        EXPECT_EQ(controller->groundTargets, static_cast<int>(c.standing.size()));
+        for (char name : c.standing)
+            destroyZones(target(std::string(1, name)));
+        EXPECT_TRUE(controller->hasWin);
+    }
+    RemoteConfig::reset();
 }
 
 TEST_F(LandLevelTest, TargetsMadeAfterTheControllerAreNotCounted) {

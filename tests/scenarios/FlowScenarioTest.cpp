@@ -91,12 +91,14 @@ TEST(FlowScenario, WinningLevelZeroCountsLevel1StoresOneAndNextLoadsTheLandLevel
 }
 
 TEST(FlowScenario, LosingAndRetryingReloadsTheSameSceneWithTheLevelUnchanged) {
-    // Through the gate, then a dive into the ground.
+    // Through the gate, then a dive that leaves the aircraft to enemies that are all gunners
+    // and hit hard, so it goes down within the first half minute.
     auto lines = flow(simulate("fail", "--scene GameAir --seconds 32",
                                "0.3 down 640 360\n0.35 up 640 360\n"
                                "0.6 down 640 700\n0.7 drag 640 500\n0.8 drag 640 300\n"
                                "0.9 drag 640 100\n1.0 drag 640 10\n"
-                               "29.5 click DialogFail/Panel/Retry\n"));
+                               "29.5 click DialogFail/Panel/Retry\n",
+                               R"({"difficulty": [{"gunnerShare": 1, "damage": 3}]})"));
     EXPECT_EQ(whats(lines), (std::vector<std::string>{
                                 "scene GameAir", "Start Level1", "scene GameAir", "Start Level1",
                                 "Fail Level1", "cover", "scene GameAir", "Start Level1"}));

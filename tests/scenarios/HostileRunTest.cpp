@@ -63,6 +63,12 @@ TEST(HostileRun, ArgumentsOutsideTheirRangeAreRefusedWithExitCode2) {
         {"sim --seconds 0.1 --dpi 480", 0, ""},
         {"sim --seconds 0.1 --input " + dir.string(), 2, "--input"},
         {"shot --seconds 0.1 --out x.png --input " + dir.string(), 2, "--input"},
+        {"sim --seconds 0.1 --safe-area 0,120,0", 2, "--safe-area: expected four pixel insets"},
+        {"sim --seconds 0.1 --safe-area 0,-1,0,0", 2, "--safe-area: expected four pixel insets"},
+        {"sim --seconds 0.1 --safe-area 0,nan,0,0", 2, "--safe-area: expected four pixel insets"},
+        {"sim --seconds 0.1 --safe-area 0,1,2,3,4", 2, "--safe-area: expected four pixel insets"},
+        {"sim --seconds 0.1 --safe-area 0,,0,0", 2, "--safe-area: expected four pixel insets"},
+        {"sim --seconds 0.1 --safe-area 0,120.5,0,60", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -34,14 +34,20 @@ TEST(Install, InstalledGameFindsItsResourcesBesideItAndPlaysFromAnyFolder) {
               0)
         << readFile(dir / "install.log");
 
-    const fs::path binary = prefix / "bin" / "gunsight";
+    const fs::path binary = prefix / "games" / "gunsight";
     const fs::path resources = prefix / "share" / "gunsight";
     ASSERT_TRUE(fs::is_regular_file(binary));
     EXPECT_TRUE(fs::is_regular_file(resources / "scenes.json"));
-    EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "applications" / "gunsight.desktop"));
+    // The desktop entry starts the binary this install put in place, wherever the prefix is.
+    EXPECT_NE(readFile(prefix / "share" / "applications" / "gunsight.desktop")
+                  .find("\nExec=" + binary.string() + "\n"),
+              std::string::npos)
+        << readFile(prefix / "share" / "applications" / "gunsight.desktop");
     EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "icons" / "hicolor" / "256x256" / "apps" /
                                     "gunsight.png"));
     EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "man" / "man6" / "gunsight.6.gz"));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "doc" / "gunsight" / "copyright"));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "doc" / "gunsight" / "changelog.gz"));
     EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "metainfo" /
                                     (std::string(GUNSIGHT_PACKAGE_ID) + ".metainfo.xml")));
 

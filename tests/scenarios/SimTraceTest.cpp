@@ -55,21 +55,44 @@ TEST(SimTrace, SceneOutsideTheBuildListIsRefused) {
               std::string::npos);
 }
 
-TEST(SimTrace, WithoutADisplayTheNoticeAndTheTraceBothReachAFileTheOutputWasSentTo) {
+// What a player's terminal shows of a game without a display: the notice, then a line of what
+// it played, nothing of the trace, the drivers or the game's developer diagnostics; those are
+// in the log file, at their own levels.
+TEST(SimTrace, WithoutADisplayThePlayerReadsTheNoticeAndASummaryAndTheLogFileHasTheRest) {
     auto dir = tempDir("nodisplay");
     auto out = dir / "out.log";
-    // The shell opens (and empties) the file; the notice goes first, the trace after it.
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
-                      std::string(GUNSIGHT_BINARY) + " --seconds 2 --data-dir " +
-                      (dir / "data").string() + " >" + out.string() + " 2>&1";
-    int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::string text = readFile(out);
-    EXPECT_EQ(text.rfind("gunsight: no display", 0), 0u) << text.substr(0, 400);
-    EXPECT_NE(text.find("playing headless with the autopilot for 2 seconds"), std::string::npos);
-    EXPECT_NE(text.find("\"ev\":\"end\""), std::string::npos) << "the trace followed it";
-    EXPECT_EQ(text.find("ALSA"), std::string::npos) << "no sound driver noise";
+    // SDL_VIDEODRIVER=wayland makes the Wayland library say its "XDG_RUNTIME_DIR is invalid".
+    for (const char* driver : {"x11", "wayland"}) {
+        SCOPED_TRACE(driver);
+        std::string cmd =
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u GUNSIGHT_LOG "
+            "SDL_VIDEODRIVER=" +
+            std::string(driver) + " " + GUNSIGHT_BINARY + " --seconds 30 --data-dir " +
+            (dir / driver).string() + " >" + out.string() + " 2>&1";
+        int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        std::ifstream in(out);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        ASSERT_EQ(lines.size(), 2u) << readFile(out);
+        EXPECT_TRUE(lines[0].starts_with("gunsight: no display")) << lines[0];
+        EXPECT_NE(lines[0].find("playing headless with the autopilot for 30 seconds"),
+                  std::string::npos);
+        const std::string log = (dir / driver / "gunsight.log").string();
+        EXPECT_TRUE(lines[1].starts_with("gunsight: played 30 seconds headless: ")) << lines[1];
+        EXPECT_NE(lines[1].find(" won, "), std::string::npos) << lines[1];
+        EXPECT_TRUE(lines[1].ends_with(" lost; the log is " + log)) << lines[1];
+        // The game's own diagnostics keep their texts and levels in the log file.
+        const std::string logged = readFile(log);
+        EXPECT_NE(logged.find("[error] dvn "), std::string::npos) << logged;
+        EXPECT_NE(logged.find("[info] first launch of version"), std::string::npos) << logged;
+    }
+    const std::string logged = readFile(dir / "wayland" / "gunsight.log");
+    EXPECT_NE(logged.find("[debug] video driver: error: XDG_RUNTIME_DIR is invalid"),
+              std::string::npos)
+        << logged;
 }
 
 TEST(SimTrace, ATraceNamedByTheStandardStreamsFileJoinsItInsteadOfEmptyingIt) {
@@ -89,11 +112,11 @@ TEST(SimTrace, ATraceNamedByTheStandardStreamsFileJoinsItInsteadOfEmptyingIt) {
     }
 }
 
-// A player's `gunsight > log` on a machine without a display: the notice and the whole
-// headless game's trace both reach the file, the trace after the notice.
+// A player's `gunsight --trace - > log` on a machine without a display: the notice and the
+// whole headless game's trace both reach the file, the trace after the notice.
 TEST(SimTrace, WindowRunWithoutADisplayPlaysHeadlessIntoARedirectedLog) {
     auto dir = tempDir("nodisplay");
-    ASSERT_EQ(run("--seconds 3 --data-dir " + (dir / "data").string(), dir / "out.log",
+    ASSERT_EQ(run("--seconds 3 --trace - --data-dir " + (dir / "data").string(), dir / "out.log",
                   "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"),
               0)
         << readFile(dir / "out.log");

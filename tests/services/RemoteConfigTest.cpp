@@ -166,6 +166,63 @@ TEST_F(RemoteConfigTest, AMemberOfTheWrongTypeKeepsItsDefaultAloneAndTheOthersSt
     }
 }
 
+// The difficulty rows: one a loop of the level order, the last holding for every later loop;
+// a row's missing or bad member keeps the built-in value of that loop, logged when bad.
+TEST_F(RemoteConfigTest, DifficultyRowsServeTheirLoopAndBadMembersKeepTheBuiltInValue) {
+    const auto& builtIn = LevelDifficulty::defaults();
+    ASSERT_GE(builtIn.size(), 3u);
+    for (size_t i = 1; i < builtIn.size(); ++i) {
+        EXPECT_GE(builtIn[i].enemies, builtIn[i - 1].enemies) << "harder loop after loop";
+        EXPECT_GE(builtIn[i].damage, builtIn[i - 1].damage);
+    }
+    {
+        RemoteConfig& config = RemoteConfig::Instance();
+        EXPECT_EQ(config.difficultyFor(0), builtIn[0]);
+        EXPECT_EQ(config.difficultyFor(2), builtIn[0]) << "the third level is still loop one";
+        EXPECT_EQ(config.difficultyFor(3), builtIn[1]);
+        EXPECT_EQ(config.difficultyFor(999999), builtIn.back());
+    }
+    struct Case {
+        const char* json;
+        const char* logged;  // a piece of the one error line, or null
+        size_t rows;
+        int secondEnemies;  // of the row serving the second loop
+        float secondDamage;
+    };
+    const Case cases[] = {
+        {R"({"difficulty": [{"enemies": 3}, {"enemies": 5, "damage": 2.5}]})", nullptr, 2, 5, 2.5f},
+        {R"({"difficulty": [{"enemies": 3}]})", nullptr, 1, 3, builtIn[0].damage},
+        {R"({"difficulty": [{}, {"enemies": "many"}]})", "row 1 member 'enemies'", 2,
+         builtIn[1].enemies, builtIn[1].damage},
+        {R"({"difficulty": [{}, {"enemies": 2.5}]})", "row 1 member 'enemies'", 2,
+         builtIn[1].enemies, builtIn[1].damage},
+        {R"({"difficulty": [{}, {"damage": -1}]})", "row 1 member 'damage'", 2, builtIn[1].enemies,
+         builtIn[1].damage},
+        {R"({"difficulty": [{}, 7]})", "difficulty row 1 is 7", 2, builtIn[1].enemies,
+         builtIn[1].damage},
+        {R"({"difficulty": {"enemies": 3}})", "member 'difficulty'", 0, builtIn[1].enemies,
+         builtIn[1].damage},
+        {R"({"difficulty": []})", "member 'difficulty'", 0, builtIn[1].enemies, builtIn[1].damage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        writeCache(c.json);
+        RemoteConfig::reset();
+        log::Capture log;
+        RemoteConfig& config = RemoteConfig::Instance();
+        EXPECT_EQ(config.difficulty.size(), c.rows);
+        const LevelDifficulty& second = config.difficultyFor(3);
+        EXPECT_EQ(second.enemies, c.secondEnemies);
+        EXPECT_EQ(second.damage, c.secondDamage);
+        if (c.logged) {
+            EXPECT_EQ(log.lines().size(), 1u);
+            EXPECT_TRUE(log.contains(c.logged));
+        } else {
+            EXPECT_TRUE(log.lines().empty());
+        }
+    }
+}
+
 TEST_F(RemoteConfigTest, SharedRecordIsReadOnceAndCanBeReplaced) {
     RemoteConfig& first = RemoteConfig::Instance();
     writeCache(R"({"is_banner_open": 0})");

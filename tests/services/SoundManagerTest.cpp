@@ -77,11 +77,16 @@ TEST_F(SoundManagerTest, GeneratedClipsFitAPhoneBuild) {
     SoundManager& manager = SoundManager::Instance();
     for (Sound s : SoundManager::allSounds) {
         SCOPED_TRACE(SoundManager::pathOf(s));
-        fs::path file = Resources::root() / (SoundManager::pathOf(s) + ".wav");
-        EXPECT_LT(fs::file_size(file), 100u * 1024);
+        auto file = Resources::filePath(SoundManager::pathOf(s), {"wav", "ogg"});
+        ASSERT_TRUE(file);
+        EXPECT_LT(fs::file_size(*file), 100u * 1024);
         EXPECT_LT(manager.soundCache().at(s)->length(), 2.5);
     }
-    EXPECT_LT(fs::file_size(Resources::root() / "Audio/bg_normal.wav"), 1536u * 1024);
+    // The music is compressed: it is most of what a phone would otherwise download for sound.
+    auto music = Resources::filePath(SoundManager::musicPath, {"wav", "ogg"});
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->extension(), ".ogg");
+    EXPECT_LT(fs::file_size(*music), 256u * 1024);
     EXPECT_GT(manager.getBgClip()->length(), 8.0);
 }
 

@@ -127,12 +127,12 @@ TEST_F(DialogStackTest, BackKeyClosesStackedTopAndBringsBackTheHiddenOneWithoutI
     settle();
     int shopOpenings = 0;
     shop->onDialogOpened.add([&](Dialog&) { ++shopOpenings; });
-    Dialog* win = show(T::win, S::STACK);
+    Dialog* upgrade = show(T::UpgradeClient, S::STACK);
     EXPECT_FALSE(shop->gameObject().activeSelf()) << "hidden without animation";
     EXPECT_EQ(stateOf(shop), "Idle");
     settle();
-    int winCompleted = 0;
-    win->onDialogCompleteClosed.add([&] { ++winCompleted; });
+    int upgradeCompleted = 0;
+    upgrade->onDialogCompleteClosed.add([&] { ++upgradeCompleted; });
     dialogsOpened = 0;
 
     pressBack();
@@ -142,12 +142,12 @@ TEST_F(DialogStackTest, BackKeyClosesStackedTopAndBringsBackTheHiddenOneWithoutI
     EXPECT_EQ(dialogsOpened, 1) << "bringing one back counts as a show";
     EXPECT_EQ(dialogsClosed, 0) << "the stack never ran empty";
     frames(1);
-    EXPECT_EQ(stateOf(win), "Hide") << "the top closes with its animation";
-    ASSERT_NE(newest(T::win), nullptr) << "and stays until the animation is over";
+    EXPECT_EQ(stateOf(upgrade), "Hide") << "the top closes with its animation";
+    ASSERT_NE(newest(T::UpgradeClient), nullptr) << "and stays until the animation is over";
 
     settle();
-    EXPECT_EQ(newest(T::win), nullptr);
-    EXPECT_EQ(winCompleted, 1);
+    EXPECT_EQ(newest(T::UpgradeClient), nullptr);
+    EXPECT_EQ(upgradeCompleted, 1);
     EXPECT_EQ(stateOf(shop), "Idle") << "no second opening";
     EXPECT_FALSE(shop->anim->isTriggerSet("show"));
     EXPECT_EQ(shopOpenings, 0);
@@ -161,27 +161,27 @@ TEST_F(DialogStackTest, BackKeyClosesStackedTopAndBringsBackTheHiddenOneWithoutI
 }
 
 TEST_F(DialogStackTest, OverCurrentDrawsTenAboveAndOnlyTheTopAnswersTheBackKey) {
-    Dialog* win = show(T::win);
-    setOrder(win, 5);
+    Dialog* upgrade = show(T::UpgradeClient);
+    setOrder(upgrade, 5);
     settle();
-    Dialog* fail = show(T::fail, S::OVER_CURRENT);
-    EXPECT_EQ(orderOf(fail), 15);
+    Dialog* shop = show(T::shop, S::OVER_CURRENT);
+    EXPECT_EQ(orderOf(shop), 15);
     settle();
-    EXPECT_TRUE(win->gameObject().activeInHierarchy() && fail->gameObject().activeInHierarchy())
+    EXPECT_TRUE(upgrade->gameObject().activeInHierarchy() && shop->gameObject().activeInHierarchy())
         << "both stay on screen";
 
     pressBack();
     frames(1);
-    EXPECT_EQ(stateOf(fail), "Hide");
-    EXPECT_EQ(stateOf(win), "Idle") << "the dialog beneath is not of the top's type";
-    EXPECT_EQ(controller->current.get(), win);
+    EXPECT_EQ(stateOf(shop), "Hide");
+    EXPECT_EQ(stateOf(upgrade), "Idle") << "the dialog beneath is not of the top's type";
+    EXPECT_EQ(controller->current.get(), upgrade);
     settle();
-    EXPECT_EQ(liveDialogs(), std::vector<Dialog*>{win});
+    EXPECT_EQ(liveDialogs(), std::vector<Dialog*>{upgrade});
 
-    win->closeOnBack = false;
+    upgrade->closeOnBack = false;
     pressBack();
     settle();
-    EXPECT_EQ(liveDialogs(), std::vector<Dialog*>{win}) << "closeOnBack off ignores the key";
+    EXPECT_EQ(liveDialogs(), std::vector<Dialog*>{upgrade}) << "closeOnBack off ignores the key";
 }
 
 TEST_F(DialogStackTest, ReplaceCurrentOverTwoClosesTheTopAndTakesItsOrder) {

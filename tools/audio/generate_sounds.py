@@ -2,16 +2,21 @@
 """Synthesises the game's sound effects and its background loop into resources/Audio.
 
 Everything is made from sines and seeded noise, so running it again writes the same files
-byte for byte. Mono 16-bit WAV at 22050 Hz; the music is rendered into a ring buffer, so notes
+byte for byte (the Ogg Vorbis files with the same libvorbis). Mono 16-bit at 22050 Hz, WAV for
+short effects and Ogg Vorbis for the music and the longer sounds; the music is rendered into a ring buffer, so notes
 that ring past the end of the loop come back at its start and the loop has no seam.
 
     python3 tools/audio/generate_sounds.py [output folder]
 """
 
 import array
+import atexit
 import math
 import random
+import shutil
+import subprocess
 import sys
+import tempfile
 import wave
 from pathlib import Path
 
@@ -103,9 +108,18 @@ def finish(samples, peak, fade=0.006):
 
 
 def write(folder, name, samples):
+    """A WAV, or an Ogg Vorbis for the music and any sound of a second or more, which is most
+    of the download otherwise; the mixer decodes either."""
     data = array.array("h", (max(-32767, min(32767, int(round(x * 32767)))) for x in samples))
     if sys.byteorder == "big":
         data.byteswap()
+    if name == "bg_normal" or len(samples) >= RATE:
+        path = folder / f"{name}.ogg"
+        quality = MUSIC_QUALITY if name == "bg_normal" else EFFECT_QUALITY
+        path.write_bytes(subprocess.run([str(encoder()), str(RATE), str(quality)],
+                                        input=data.tobytes(), capture_output=True,
+                                        check=True).stdout)
+        return path
     path = folder / f"{name}.wav"
     with wave.open(str(path), "wb") as w:
         w.setnchannels(1)
@@ -113,6 +127,26 @@ def write(folder, name, samples):
         w.setframerate(RATE)
         w.writeframes(data.tobytes())
     return path
+
+
+# Vorbis quality (-0.1 to 1): the music is heard all game long, the explosions among others.
+MUSIC_QUALITY = 0.4
+EFFECT_QUALITY = 0.3
+_encoder = None
+
+
+def encoder():
+    """encode_ogg.c built against the system's libvorbis (scripts/deps installs it) into a
+    temporary folder, once a run. Its bytes depend on that libvorbis: the committed files come
+    from Debian 12's on x86-64."""
+    global _encoder
+    if _encoder is None:
+        folder = Path(tempfile.mkdtemp(prefix="gunsight-encode-ogg-"))
+        atexit.register(shutil.rmtree, folder, True)
+        _encoder = folder / "encode_ogg"
+        subprocess.run(["cc", "-O2", "-o", str(_encoder), str(Path(__file__).with_name("encode_ogg.c")),
+                        "-lvorbisenc", "-lvorbis", "-logg", "-lm"], check=True)
+    return _encoder
 
 
 # Effects ---------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Low-poly models of Gunsight: the aircraft, the missile, ground targets, soldiers and terrain.
 
-Writes mesh resources (JSON with positions, vertex colours and triangles, the form the engine's
-mesh loader reads) and the few materials they are drawn with. Everything is built from simple
+Writes mesh resources (packed .mesh files of positions, vertex colours and triangles, which the
+engine's mesh loader reads before JSON) and the few materials they are drawn with. Everything is built from simple
 solids with fixed numbers, so a run always writes the same files:
 
     python3 tools/models/generate_models.py [resources folder]
@@ -16,6 +16,7 @@ import json
 import math
 import os
 import random
+import struct
 import sys
 
 # Colours, linear 0..1.
@@ -97,6 +98,36 @@ class Model:
                 colours.extend(round(v, 3) for v in col)
                 colours.append(1)
         return {"positions": positions, "colors": colours, "indices": indices}
+
+    def to_binary(self):
+        """The packed mesh the engine loads before JSON (Mesh::fromBinary): the same numbers as
+        to_json, converted as the loader converts that JSON's, each corner's position kept once
+        and the triangles in vertex order, so no index list."""
+        data = self.to_json()
+        flat = data["positions"]
+        table, which = {}, []
+        for i in range(0, len(flat), 3):
+            key = struct.pack("<3f", *flat[i:i + 3])
+            which.append(table.setdefault(key, len(table)))
+        vertices = len(which)
+        out = [b"GSMESH1\n", struct.pack("<4I", vertices, len(table), vertices, COLOURS)]
+        out.extend(table.keys())
+        out.append(struct.pack(f"<{vertices}{'H' if len(table) <= 65536 else 'I'}", *which))
+        out.append(bytes(colour_byte(v) for v in data["colors"]))
+        return b"".join(out)
+
+
+# The packed mesh's flag for per-vertex colours.
+COLOURS = 4
+
+
+def f32(v):
+    return struct.unpack("<f", struct.pack("<f", v))[0]
+
+
+def colour_byte(v):
+    """A colour channel as the engine rounds it to a byte, in single precision as it does."""
+    return math.floor(f32(f32(min(max(f32(v), 0.0), 1.0) * 255.0) + 0.5))
 
 
 # --- Solids ----------------------------------------------------------------------------------
@@ -482,15 +513,18 @@ def main():
         "Models/Soldier": soldier(),
         "Models/Terrain": terrain(),
     }
-    for path, model in list(models.items()) + list(MATERIALS.items()):
+    for path, model in models.items():
+        file = os.path.join(root, path + ".mesh")
+        os.makedirs(os.path.dirname(file), exist_ok=True)
+        with open(file, "wb") as f:
+            f.write(model.to_binary())
+        print(f"{path}: {len(model.triangles)} triangles")
+    for path, material in MATERIALS.items():
         file = os.path.join(root, path + ".json")
         os.makedirs(os.path.dirname(file), exist_ok=True)
-        data = model.to_json() if isinstance(model, Model) else model
         with open(file, "w") as f:
-            json.dump(data, f, separators=(",", ":"))
+            json.dump(material, f, separators=(",", ":"))
             f.write("\n")
-        if isinstance(model, Model):
-            print(f"{path}: {len(model.triangles)} triangles")
 
 
 if __name__ == "__main__":

@@ -53,9 +53,12 @@ def write_json(root, path, data):
     print(path)
 
 
-def rect(anchor=(0.5, 0.5), size=(0, 0), pivot=None, stretch=None):
-    """A centred or anchored rectangle; `stretch` = (min, max) anchors fills between them."""
+def rect(anchor=(0.5, 0.5), size=(0, 0), pivot=None, stretch=None, safe=False):
+    """A centred or anchored rectangle; `stretch` = (min, max) anchors fills between them;
+    `safe` anchors it in the part of its parent that the screen's insets leave."""
     fields = {}
+    if safe:
+        fields["keepInSafeArea"] = True
     if stretch:
         fields["anchorMin"], fields["anchorMax"] = list(stretch[0]), list(stretch[1])
     else:
@@ -99,14 +102,15 @@ def canvas(order, follow_camera=False):
     fields = {"sortingOrder": order}
     if follow_camera:
         fields["followMainCamera"] = True
+    # Laid out for 1280x720 (or 720x1280 standing up) and scaled to every screen.
     return [{"type": "RectTransform"}, {"type": "Canvas", "fields": fields},
-            {"type": "GraphicRaycaster"}]
+            {"type": "CanvasScaler"}, {"type": "GraphicRaycaster"}]
 
 
 def backdrop(scene, parent, emblem_y, emblem_size):
     scene.add("Background", parent, [rect(stretch=FULL), image("UI/Sky")])
     place(scene, "Emblem", parent, (0, emblem_y),
-          [rect(size=(emblem_size, emblem_size)), image("UI/Emblem")])
+          [rect(size=(emblem_size, emblem_size), safe=True), image("UI/Emblem")])
 
 
 # --- Scenes -------------------------------------------------------------------------------------
@@ -116,8 +120,9 @@ def splash(root):
     s.add("Splash", components=[{"type": "Splash"}])
     screen = s.add("SplashScreen", components=canvas(0))
     backdrop(s, screen, 70, 300)
-    place(s, "Title", screen, (0, -150), [rect(size=(1000, 110)), text(92), OUTLINE, key("game_title")])
-    place(s, "Subtitle", screen, (0, -230), [rect(size=(1000, 50)), text(34, GOLD), SHADOW,
+    place(s, "Title", screen, (0, -150), [rect(size=(680, 120), safe=True), text(92), OUTLINE,
+                                          key("game_title")])
+    place(s, "Subtitle", screen, (0, -230), [rect(size=(680, 50), safe=True), text(34, GOLD), SHADOW,
                                              key("game_subtitle")])
     s.write(root, "scenes/Splash")
 
@@ -128,13 +133,14 @@ def loading(root):
         {"type": "LoadingController", "fields": {"DontDestroy": {"template": "Levels/DontDestroy"}}}])
     screen = s.add("LoadingScreen", components=canvas(0))
     backdrop(s, screen, 110, 220)
-    bar = place(s, "Bar", screen, (0, -80), [rect(size=(512, 40)), image("UI/BarBack")])
+    bar = place(s, "Bar", screen, (0, -80), [rect(size=(512, 40), safe=True), image("UI/BarBack")])
     s.add("Fill", bar, [rect(anchor=(0, 0.5), pivot=(0, 0.5), size=(512, 40)), image("UI/BarFill"),
                         {"type": "Animator", "fields": {"controller": "Levels/Animation/LoadingBar"}}])
-    place(s, "Propeller", screen, (-130, -150), [rect(size=(56, 56)), image("UI/Propeller"),
+    place(s, "Propeller", screen, (-130, -150), [rect(size=(56, 56), safe=True), image("UI/Propeller"),
                                                  {"type": "CRotate", "fields": {"speed": -360}}])
-    place(s, "Label", screen, (10, -150), [rect(size=(300, 60)), text(40), SHADOW, key("loading")])
-    place(s, "Tip", screen, (0, -220), [rect(size=(680, 90)), text(28, GOLD), SHADOW,
+    place(s, "Label", screen, (10, -150), [rect(size=(300, 60), safe=True), text(40), SHADOW,
+                                           key("loading")])
+    place(s, "Tip", screen, (0, -230), [rect(size=(680, 90), safe=True), text(30, GOLD), SHADOW,
                                         key("loading_tip")])
     s.write(root, "scenes/Loading")
 
@@ -221,7 +227,7 @@ def dialog_root(s, name, behaviour, fields):
 
 def panel(s, top, size, title_key):
     s.add("Dim", top, [rect(stretch=FULL), image(color=[0, 0, 0, 0.6], raycast=True)])
-    p = s.add("Panel", top, [rect(size=size), image("UI/DialogPanel", raycast=True)])
+    p = s.add("Panel", top, [rect(size=size, safe=True), image("UI/DialogPanel", raycast=True)])
     ribbon = place(s, "Ribbon", p, (0, size[1] / 2 - 20), [rect(size=(440, 106)), image("UI/DialogRibbon")])
     place(s, "Title", ribbon, (0, 6), [rect(size=(400, 80)), text(44), SHADOW, key(title_key)])
     return p
@@ -241,7 +247,7 @@ def big_button(s, parent, name, position, sprite, icon, label_key, calls, size=(
 
 def settings_row(s, panel_id, panel_height):
     """Music, sound and vibration toggles and the language button, along the panel's bottom."""
-    row = place(s, "Settings", panel_id, (0, -panel_height / 2 + 118), [rect(size=(560, 112))])
+    row = place(s, "Settings", panel_id, (0, -panel_height / 2 + 132), [rect(size=(560, 112))])
     toggles = [("Music", "ButtonToggleBgMusic", "UI/ToggleMusic", "music"),
                ("Sound", "ButtonToggleSound", "UI/ToggleSound", "sound"),
                ("Vibrate", "ButtonToggleVibrate", "UI/ToggleVibrate", "vibrate")]
@@ -250,11 +256,11 @@ def settings_row(s, panel_id, panel_height):
             rect(size=(112, 112)), image(sprite + "On", raycast=True), {"type": "Button"},
             {"type": kind, "fields": {"on": sprite + "On", "off": sprite + "Off"}},
             {"type": "ButtonSound"}])
-        place(s, "Label", b, (0, -70), [rect(size=(140, 34)), text(24), SHADOW, key(label)])
+        place(s, "Label", b, (0, -76), [rect(size=(140, 40)), text(30), SHADOW, key(label)])
     lang = place(s, "Language", row, (210, 0), [
         rect(size=(112, 112)), image(raycast=True), {"type": "LocalizationImage", "fields": {"key": "language_icon"}},
         {"type": "Button"}, {"type": "ButtonSound"}])
-    name = place(s, "Name", lang, (0, -70), [rect(size=(140, 34)), text(24), SHADOW])
+    name = place(s, "Name", lang, (0, -76), [rect(size=(140, 40)), text(30), SHADOW])
     s.objects[lang - 1]["components"].append(
         {"type": "ButtonLanguage", "fields": {"language": {"ref": name}}})
 
@@ -304,21 +310,27 @@ def pause_dialog(root):
     big_button(s, p, "Resume", (0, 180), "UI/ButtonGreen", "UI/IconNext", "resume",
                [{"target": {"ref": top}, "method": "DialogPause.onResume"}], size=(320, 110))
     place(s, "SteeringLabel", p, (0, 98), [rect(size=(560, 40)), text(30, GOLD), SHADOW, key("steering")])
-    track = place(s, "Sensitivity", p, (-60, 48), [rect(size=(380, 36)), image("UI/BarBack", raycast=True)])
-    fill = place(s, "Fill", track, (0, 0), [rect(stretch=FULL), {"type": "Image", "fields": {
+    # The bar is thin; the finger's area around it is as tall as a button, and reaches down
+    # no further than the bar's own half, clear of the panel's centre as well.
+    track = place(s, "Sensitivity", p, (-60, 68), [rect(size=(380, 108)),
+                                                   image(color=[1, 1, 1, 0], raycast=True)])
+    place(s, "Bar", track, (0, -20), [rect(stretch=((0, 0.5), (1, 0.5)), size=(0, 36)),
+                                      image("UI/BarBack")])
+    fill = place(s, "Fill", track, (0, -20), [rect(stretch=((0, 0.5), (1, 0.5)), size=(0, 36)), {"type": "Image", "fields": {
         "sprite": "UI/BarFill", "type": "Filled", "fillMethod": "Horizontal", "fillOrigin": 0,
         "fillAmount": 0.27, "raycastTarget": False}}])
-    knob = place(s, "Knob", track, (0, 0), [rect(size=(56, 56)), image("UI/SliderKnob")])
+    knob = place(s, "Knob", track, (0, -20), [rect(size=(56, 56)), image("UI/SliderKnob")])
     value = place(s, "Value", p, (220, 48), [rect(size=(150, 44)), text(32), SHADOW,
                                              {"type": "LevelNumberText", "fields": {"key": "steer_value"}}])
     s.objects[track - 1]["components"].append({"type": "SteeringSlider", "fields": {
         "fill": {"ref": fill}, "handle": {"ref": knob}, "value": {"ref": value}}})
     # Clear of the panel's centre, where a controller's finger comes down.
-    invert = place(s, "InvertY", p, (0, -62), [
-        rect(size=(96, 96)), image("UI/ToggleInvertOff", raycast=True), {"type": "Button"},
+    invert = place(s, "InvertY", p, (-200, -62), [
+        rect(size=(108, 108)), image("UI/ToggleInvertOff", raycast=True), {"type": "Button"},
         {"type": "ButtonToggleInvertY", "fields": {"on": "UI/ToggleInvertOn", "off": "UI/ToggleInvertOff"}},
         {"type": "ButtonSound"}])
-    place(s, "Label", invert, (0, -64), [rect(size=(300, 32)), text(24), SHADOW, key("invert_y")])
+    place(s, "Label", invert, (224, 0), [rect(size=(320, 40)), text(30, align="MiddleLeft"), SHADOW,
+                                         key("invert_y")])
     settings_row(s, p, size[1])
     s.write(root, "Dialogs/pause")
 
@@ -332,14 +344,14 @@ def upgrade_dialog(root):
     p = panel(s, top, size, "upgrade_title")
     place(s, "Message", p, (0, 40), [rect(size=(540, 150)), text(32), SHADOW, key("upgrade_message")])
     big_button(s, p, "Update", (-140, -150), "UI/ButtonGreen", None, "update",
-               [{"target": {"ref": top}, "method": "DialogUpgradeClient.onClick"}], size=(250, 96))
+               [{"target": {"ref": top}, "method": "DialogUpgradeClient.onClick"}], size=(250, 108))
     big_button(s, p, "Later", (140, -150), "UI/ButtonGrey", None, "later",
-               [{"target": {"ref": top}, "method": "DialogUpgradeClient.noUpgrade"}], size=(250, 96))
+               [{"target": {"ref": top}, "method": "DialogUpgradeClient.noUpgrade"}], size=(250, 108))
     close = place(s, "TopClose", p, (size[0] / 2 - 20, size[1] / 2 - 20), [
-        rect(size=(80, 80)), image("UI/ButtonRed", raycast=True),
+        rect(size=(108, 108)), image("UI/ButtonRed", raycast=True),
         {"type": "Button", "fields": {"onClick": [{"target": {"ref": top}, "method": "Dialog.Close"}]}},
         {"type": "ButtonSound"}])
-    s.add("Icon", close, [rect(size=(56, 56)), image("UI/IconClose")])
+    s.add("Icon", close, [rect(size=(64, 64)), image("UI/IconClose")])
     s.objects[top - 1]["components"][-1]["fields"]["topClose"] = {"ref": close}
     s.write(root, "Dialogs/UpgradeClient")
 
@@ -352,11 +364,11 @@ def shop_dialog(root):
     place(s, "Message", p, (0, 50), [rect(size=(540, 120)), text(32), SHADOW, key("shop_empty")])
     # The store is not open yet: the purchase button is there, and a tap does nothing.
     buy = big_button(s, p, "RemoveAds", (-140, -130), "UI/ButtonBlue", None, "remove_ads", [],
-                     size=(250, 96))
+                     size=(250, 108))
     s.objects[buy - 1]["components"].append(
         {"type": "ButtonIAP", "fields": {"productID": "remove_ads"}})
     big_button(s, p, "Close", (140, -130), "UI/ButtonGrey", None, "close",
-               [{"target": {"ref": top}, "method": "Dialog.Close"}], size=(250, 96))
+               [{"target": {"ref": top}, "method": "Dialog.Close"}], size=(250, 108))
     s.write(root, "Dialogs/shop")
 
 

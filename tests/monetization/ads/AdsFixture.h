@@ -44,6 +44,9 @@ public:
     bool isNativeAdReady() override { return nativeReady; }
     void showNativeAd(int) override { ++nativeShows; }
     void dismissNativeAd() override { ++nativeDismissals; }
+    // False stands for the do-nothing controller: no network that could ever fill.
+    bool network = true;
+    bool hasNetwork() const override { return network; }
 
     // Raises `reports` in order on a thread other than the main one, and waits for it.
     template <class F>

@@ -223,6 +223,50 @@ TEST_F(ButtonVideoTest, RewardByTagCloseRefreshesAll) {
     EXPECT_TRUE(showsWaiting(b)) << "a close of any tag refreshes";
 }
 
+// A video used up is asked for again as soon as the button finds none ready, so the button
+// fills again; where no video can ever come the button is not shown, rather than wait on its
+// spinner for good, and it comes back once one can.
+TEST_F(ButtonVideoTest, AUsedVideoIsAskedForAgainAndNoNetworkHidesTheButton) {
+    controller().videoReady = true;
+    auto& button = makeButton<CountingVideoButton>("a");
+    frames(1);
+    ASSERT_TRUE(showsReady(button));
+    const int loadsBefore = controller().videoLoads;
+    button.btn->press();
+    controller().videoReady = false;
+    controller().fromWorker([&] {
+        controller().onRewardVideoComplete.invoke();
+        controller().onRewardVideoClose.invoke();
+    });
+    frames(1);
+    EXPECT_TRUE(showsWaiting(button));
+    EXPECT_EQ(controller().videoLoads, loadsBefore + 1);
+
+    struct Case {
+        const char* what;
+        bool network;
+        int open;
+        bool adsEnabled;
+    };
+    for (const Case c : {Case{"no network", false, 1, true}, Case{"videos closed", true, 0, true},
+                         Case{"ads switched off", true, 1, false}}) {
+        SCOPED_TRACE(c.what);
+        controller().network = c.network;
+        RemoteConfig::Instance().is_rewardvideo_open = c.open;
+        HelpManager::adsEnabled = c.adsEnabled;
+        auto& hidden = makeButton<CountingVideoButton>("b");
+        frames(1);
+        EXPECT_FALSE(hidden.gameObject().activeSelf());
+        controller().network = true;
+        RemoteConfig::Instance().is_rewardvideo_open = 1;
+        HelpManager::adsEnabled = true;
+        controller().fromWorker([&] { controller().onRewardVideoClose.invoke(); });
+        frames(1);
+        EXPECT_TRUE(hidden.gameObject().activeSelf()) << "shown again once a video can come";
+        engine->world().destroy(hidden.gameObject());
+    }
+}
+
 // Gone, a button hears no more reports.
 TEST_F(ButtonVideoTest, DestroyedButtonLetsGoOfTheManager) {
     controller().videoReady = true;

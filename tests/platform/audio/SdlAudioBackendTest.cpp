@@ -8,10 +8,53 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <fstream>
+#include <optional>
+#include <thread>
+
+namespace {
+
+// SDL's clock as the mixer and the backend read it: this program's SDL_GetTicks and SDL_Delay
+// come before SDL's own for the libraries it loads (SDL's inner calls keep its own). They are
+// SDL's, except while a test holds the clock at its start: then it reads 0, as SDL's clock does
+// in its first millisecond, and moves only as that test's thread waits.
+std::atomic<bool> clockHeld{false};
+std::atomic<Uint32> heldTicks{0};
+std::atomic<std::thread::id> holder{};
+
+}  // namespace
+
+extern "C" Uint32 SDLCALL SDL_GetTicks(void) {
+    if (clockHeld)
+        return heldTicks;
+    return static_cast<Uint32>(SDL_GetTicks64());
+}
+
+extern "C" void SDLCALL SDL_Delay(Uint32 ms) {
+    using Delay = void(SDLCALL*)(Uint32);
+    static const auto sdlDelay = reinterpret_cast<Delay>(dlsym(RTLD_NEXT, "SDL_Delay"));
+    if (clockHeld && holder.load() == std::this_thread::get_id())
+        heldTicks += ms;
+    sdlDelay(ms);
+}
 
 namespace gs {
 namespace {
+
+// From its making to its end, SDL's clock reads as at its start, 0 until this thread waits.
+struct ClockAtItsStart {
+    ClockAtItsStart() {
+        heldTicks = 0;
+        holder = std::this_thread::get_id();
+        clockHeld = true;
+    }
+    ~ClockAtItsStart() { clockHeld = false; }
+    ClockAtItsStart(const ClockAtItsStart&) = delete;
+    ClockAtItsStart& operator=(const ClockAtItsStart&) = delete;
+};
 
 using SdlAudioTest = test::AudioFixture;
 
@@ -31,24 +74,35 @@ TEST_F(SdlAudioTest, MixerPlaysPausesAndStopsWhatTheSourcesAsk) {
     EXPECT_NEAR(music->length(), 2.0, 0.01);
     EXPECT_NEAR(button->length(), 0.5, 0.01);
 
-    AudioSource source;
-    source.setClip(music);
-    source.setLoop(true);
-    source.play();
-    int channel = AudioSystem::oneShotChannels;  // the first source channel
-    EXPECT_TRUE(sdl->channelPlaying(channel));
-    source.pause();
-    EXPECT_TRUE(sdl->channelPaused(channel));
-    source.unPause();
-    EXPECT_FALSE(sdl->channelPaused(channel));
-    source.stop();
-    EXPECT_FALSE(sdl->channelPlaying(channel));
+    // The mixer keeps a pause as the tick count of its moment: a pause while SDL's clock still
+    // reads 0, in its first millisecond (where a fast build gets to with the first sounds), is
+    // a pause all the same.
+    for (bool clockAtItsStart : {false, true}) {
+        SCOPED_TRACE(clockAtItsStart ? "paused as SDL's clock reads 0" : "paused at any moment");
+        AudioSource source;
+        source.setClip(music);
+        source.setLoop(true);
+        source.play();
+        int channel = AudioSystem::oneShotChannels;  // the first source channel
+        EXPECT_TRUE(sdl->channelPlaying(channel));
+        {
+            std::optional<ClockAtItsStart> clock;
+            if (clockAtItsStart)
+                clock.emplace();
+            source.pause();
+        }
+        EXPECT_TRUE(sdl->channelPaused(channel));
+        source.unPause();
+        EXPECT_FALSE(sdl->channelPaused(channel));
+        source.stop();
+        EXPECT_FALSE(sdl->channelPlaying(channel));
 
-    source.setPitch(1.5f);
-    source.playOneShot(button);
-    EXPECT_TRUE(sdl->channelPlaying(0));
-    source.stop();
-    EXPECT_FALSE(sdl->channelPlaying(0));
+        source.setPitch(1.5f);
+        source.playOneShot(button);
+        EXPECT_TRUE(sdl->channelPlaying(0));
+        source.stop();
+        EXPECT_FALSE(sdl->channelPlaying(0));
+    }
 }
 
 TEST_F(SdlAudioTest, ClipsAreHeldAsCompactlyAsTheGameRecordsThemWhateverTheirFileRate) {

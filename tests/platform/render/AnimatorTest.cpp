@@ -132,6 +132,31 @@ TEST_F(AnimatorTest, ClipEndsCarryTheirOvershootIntoTheNextState) {
     EXPECT_NEAR(info.normalizedTime, 0.05, 1e-6);
 }
 
+// A clip that runs out into a state without a clip leaves its last key in place, whatever the
+// frame that crosses its end: doors that close to scale 0 and put themselves away stay put away,
+// not a sliver on screen at the pose of the frame before the end.
+TEST_F(AnimatorTest, AClipEndingIntoAStateWithoutAClipLeavesItsLastKey) {
+    GameObject* door = engine.world().createObject("Door", object);
+    use(R"({
+      "defaultState": "Opening",
+      "states": [
+        {"name": "Opening", "clip": {"curves": [
+          {"path": "Door", "property": "localScale", "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 0.45, "value": [0, 1, 1]}]},
+          {"path": "Door", "property": "active", "keys": [{"time": 0, "value": true}, {"time": 0.45, "value": false}]}
+        ]}},
+        {"name": "Open"}
+      ],
+      "transitions": [{"from": "Opening", "to": "Open", "onClipEnd": true}]
+    })");
+    frames(4, 0.1);
+    EXPECT_NEAR(door->transform().localScale().x, 1 - 0.4 / 0.45, 1e-5);
+    EXPECT_TRUE(door->activeSelf());
+    frames(1, 0.1);
+    EXPECT_EQ(animator->currentStateName(), "Open");
+    EXPECT_EQ(door->transform().localScale().x, 0);
+    EXPECT_FALSE(door->activeSelf());
+}
+
 TEST_F(AnimatorTest, TriggersWaitUntilATransitionUsesThem) {
     use(R"({
       "defaultState": "Idle",

@@ -162,6 +162,96 @@ TEST_F(RenderAssetsTest, MeshFilesGiveTheDocumentsMeshToTheBitOrItsReason) {
     }
 }
 
+// The packed form of a mesh, written field by field as Mesh::fromBinary reads it.
+struct Packed {
+    std::string bytes = "GSMESH1\n";
+    template <class T>
+    Packed& put(const std::vector<T>& values) {
+        bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+        return *this;
+    }
+};
+
+TEST_F(RenderAssetsTest, PackedMeshesGiveTheirDocumentsMeshToTheBitOrTheirReason) {
+    auto bitsOf = [](const Mesh& m) {
+        std::string out;
+        auto add = [&](const auto& v) {
+            out.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(v[0]));
+            out += '|';
+        };
+        add(m.positions), add(m.normals), add(m.uvs), add(m.colors), add(m.indices);
+        return out + (m.normalsFromFaces ? "faces" : "given");
+    };
+    // Two triangles sharing an edge, as a flat-shaded model has them: six corners, four
+    // distinct positions, coloured, in vertex order.
+    Packed soup;
+    soup.put(std::vector<uint32_t>{6, 4, 6, 4})
+        .put(std::vector<float>{0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0})
+        .put(std::vector<uint16_t>{0, 1, 2, 2, 1, 3})
+        .put(std::vector<uint8_t>{255, 0,   0, 255, 255, 0,   0, 255, 255, 0,   0, 255,
+                                  0,   128, 0, 255, 0,   128, 0, 255, 0,   128, 0, 255});
+    const char* soupJson =
+        R"({"positions":[0,0,0, 0,1,0, 1,0,0, 1,0,0, 0,1,0, 1,1,0],)"
+        R"("colors":[1,0,0,1, 1,0,0,1, 1,0,0,1, 0,0.5,0,1, 0,0.5,0,1, 0,0.5,0,1],)"
+        R"("indices":[0,1,2,3,4,5]})";
+    // Normals, uvs and an index list of its own.
+    Packed indexed;
+    indexed.put(std::vector<uint32_t>{3, 3, 6, 1 | 2 | 8})
+        .put(std::vector<float>{0, 0, 0, 0, 1, 0, 1, 0, 0})
+        .put(std::vector<uint16_t>{0, 1, 2})
+        .put(std::vector<float>{0, 0, -1, 0, 0, -1, 0, 0, -1})
+        .put(std::vector<float>{0, 0, 0, 1, 1, 0})
+        .put(std::vector<uint16_t>{0, 1, 2, 2, 1, 0});
+    const char* indexedJson =
+        R"({"positions":[0,0,0, 0,1,0, 1,0,0], "normals":[0,0,-1, 0,0,-1, 0,0,-1],)"
+        R"("uvs":[0,0, 0,1, 1,0], "indices":[0,1,2,2,1,0]})";
+
+    for (const auto& [packed, json] :
+         {std::pair{soup, soupJson}, std::pair{indexed, indexedJson}}) {
+        write("Same.mesh", packed.bytes);
+        // A packed mesh is taken before a document of the same path.
+        write("Same.json", R"({"indices": []})");
+        Assets::clearCache();
+        auto expected = Mesh::fromJson(nlohmann::json::parse(json));
+        ASSERT_TRUE(expected.ok()) << expected.error();
+        auto loaded = Mesh::load("Same");
+        ASSERT_TRUE(loaded) << json;
+        EXPECT_EQ(bitsOf(*loaded), bitsOf(*expected)) << json;
+        // Cut anywhere, it is refused, never read past its end.
+        for (size_t cut = 0; cut < packed.bytes.size(); ++cut)
+            EXPECT_FALSE(Mesh::fromBinary(std::string_view(packed.bytes).substr(0, cut)).ok())
+                << cut;
+    }
+
+    auto variant = [&](size_t at, std::vector<uint8_t> with) {
+        std::string b = soup.bytes;
+        b.replace(at, with.size(), reinterpret_cast<const char*>(with.data()), with.size());
+        return b;
+    };
+    const std::pair<std::string, const char*> bad[] = {
+        {variant(0, {'G', 'S', 'M', 'E', 'S', 'H', '2'}), "not a packed mesh"},
+        {variant(20, {16}), "unknown flags"},
+        {variant(16, {5}), "not a list of triangles"},
+        {variant(8 + 16 + 48, {4}), "names a position that does not exist"},
+        {soup.bytes + '\0', "bytes follow the last list"},
+        {Packed{}
+             .put(std::vector<uint32_t>{3, 1, 3, 8})
+             .put(std::vector<float>{0, 0, 0})
+             .put(std::vector<uint16_t>{0, 0, 0, 0, 1, 3})
+             .bytes,
+         "name a vertex that does not exist"},
+    };
+    int n = 0;
+    for (const auto& [bytes, reason] : bad) {
+        const std::string name = "Bad" + std::to_string(n++);
+        write(name + ".mesh", bytes);
+        log::Capture logs;
+        EXPECT_FALSE(Mesh::load(name)) << reason;
+        EXPECT_TRUE(logs.contains("mesh load failed: resources/" + name + ".mesh")) << reason;
+        EXPECT_TRUE(logs.contains(reason)) << reason;
+    }
+}
+
 TEST_F(RenderAssetsTest, MaterialsAndMeshesAreAssetsByPath) {
     write("Wreck.json", R"({"color": [0.2, 0.2, 0.2, 1], "flatShading": false})");
     write("Bad.json", R"({"colour": [1, 0, 0]})");
