@@ -130,8 +130,8 @@ TEST(HostileRun, ALevelThatDoesNotLoadMidRunIsSkippedOnScreenAndFailsTheRun) {
                   dir / "out.log", "GUNSIGHT_RESOURCES=" + resources.string()),
               1);
     const std::string out = readFile(dir / "out.log");
-    EXPECT_NE(out.find("level GameAir did not load; going on with GameLand"), std::string::npos)
-        << out;
+    EXPECT_NE(readFile(trace).find("level GameAir did not load; going on with GameLand"),
+              std::string::npos);
     EXPECT_NE(out.find("sim: scene GameAir did not load"), std::string::npos) << out;
     std::vector<std::string> scenes;
     bool notice = false, ended = false;
