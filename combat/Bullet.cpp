@@ -108,6 +108,8 @@ void Bullet::onTriggerEnter(Collider& other) {
 }
 
 void Bullet::hitZone(GameObject& zone) {
+    if (PlayerPlane* plane = shooter.get())
+        ++plane->shotsHit;
     if (auto* target = zone.getComponentInParent<FireRaycastTarget>())
         target->onAttacked(damage);
     if (!hitEffectTemplate)

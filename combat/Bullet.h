@@ -11,11 +11,13 @@
 
 namespace gs {
 
+class PlayerPlane;
+
 // A gun bullet, the player's or an enemy gunner's: it flies straight at `speed`, probes ahead
 // for enemy hit zones so its impact effect lands where it strikes, and on its first trigger
 // contact deals `damage` and goes. A player's bullet also slides onto the camera's line of
 // sight during its first `correctTime` seconds, so both wing guns converge on the sight. The
-// shooter sets `speed` and `damage` right after making it.
+// shooter sets `speed`, `damage` and (the player) `shooter` right after making it.
 class Bullet final : public Behaviour {
     GS_COMPONENT(Bullet)
 public:
@@ -31,6 +33,8 @@ public:
     Ref<Rigidbody> rb;
     float correctTime = 0.5f;
     bool isEnemy = false;
+    // The player's aircraft that fired it, told of each hit; not template data.
+    Ref<PlayerPlane> shooter;
     // Brought up to date from the probes when the bullet strikes (see settleProbes).
     Vec3 lastHitPos;
 

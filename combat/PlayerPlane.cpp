@@ -69,7 +69,6 @@ void PlayerPlane::fields(FieldVisitor& v) {
 void PlayerPlane::onCreate() {
     currentHP = HP;
     rb = gameObject().getComponent<Rigidbody>();
-    screenCenter = {Screen::width() * 0.5f, Screen::height() * 0.5f, 0};
     sightMask = Layers::mask({TagLayers::layerRaycastEnemy});
 }
 
@@ -148,6 +147,9 @@ void PlayerPlane::updateSight() {
     Camera* camera = Camera::main();
     PhysicsWorld* physics = findService<PhysicsWorld>();
     if (camera && physics) {
+        // Taken every frame: a window resized or a phone turned mid-level moves the reticle to
+        // the new centre, and the ray and the guns must follow it.
+        screenCenter = {Screen::width() * 0.5f, Screen::height() * 0.5f, 0};
         Ray ray = camera->screenPointToRay(screenCenter);
         auto hit = physics->raycast(ray.origin, ray.direction,
                                     std::numeric_limits<float>::infinity(), sightMask);
@@ -240,7 +242,9 @@ void PlayerPlane::genBullet(GameObject* anchor, GameObject* effectAnchor) {
     if (auto* bullet = shot->getComponent<Bullet>()) {
         bullet->speed = bulletSpeed;
         bullet->damage = bulletDamage;
+        bullet->shooter = this;
     }
+    ++shotsFired;
     SoundManager::Instance().playSound(SoundManager::Sound::playerShoot);
     if (effectAnchor && shootEffectTemplate) {
         Transform& at = effectAnchor->transform();
@@ -271,6 +275,10 @@ void PlayerPlane::onAttacked(float damage) {
         stopShoot();
         hideSight();
         hideEnemyRaycast();
+        // The sight is gone; the zone it rested on must not stay lit as if still aimed at.
+        if (FireRaycastTarget* aimed = lastTarget.get())
+            aimed->updateColor(false);
+        lastTarget = nullptr;
         startDeathCameraMove();
         startFailTimer();
     }

@@ -92,6 +92,9 @@ public:
     // The aircraft's facing at the moment it was shot down.
     Quat deathFacing;
     float currentHP = 0;
+    // Bullets fired, and those of them that struck a hit zone: the level's accuracy.
+    int shotsFired = 0;
+    int shotsHit = 0;
 
     void fields(FieldVisitor& v) override;
     void onCreate() override;

@@ -183,10 +183,21 @@ FlyEnemy* EnemyDispatcher::genPlane(EnemyPlaneType planeType) {
     strengthen(*enemy);
     enemy->onDead.add(this, &EnemyDispatcher::onEnemyDead);
     allEnemy.emplace_back(enemy);
+    ++counted.sent;
     return enemy;
 }
 
 void EnemyDispatcher::onEnemyDead(FlyEnemy& enemy) {
+    if (enemy.currentStatus() == FlyEnemy::status_dead &&
+        std::any_of(allEnemy.begin(), allEnemy.end(),
+                    [&](const Ref<FlyEnemy>& e) { return e.get() == &enemy; })) {
+        if (dynamic_cast<FlyEnemyBullet*>(&enemy))
+            ++counted.gunners;
+        else if (dynamic_cast<FlyEnemyMissile*>(&enemy))
+            ++counted.carriers;
+        else
+            ++counted.planes;
+    }
     std::erase_if(allEnemy, [&](const Ref<FlyEnemy>& e) { return e.get() == &enemy; });
     if (isWin() && onComplete.hasListeners())
         onComplete.invoke();

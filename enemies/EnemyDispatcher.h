@@ -93,6 +93,17 @@ public:
     bool isWin() const;
 
     std::span<const Ref<FlyEnemy>> enemiesInFight() const { return allEnemy; }
+
+    // The aircraft sent so far, and those shot down (not flown away) by kind.
+    struct Tally {
+        int sent = 0;
+        int planes = 0;
+        int gunners = 0;
+        int carriers = 0;
+
+        int shotDown() const { return planes + gunners + carriers; }
+    };
+    const Tally& tally() const { return counted; }
     // False when the schedule held an entry without an aircraft type; such a dispatcher
     // sends nothing.
     bool scheduleValid() const { return valid; }
@@ -101,6 +112,7 @@ private:
     void strengthen(FlyEnemy& enemy) const;
 
     std::vector<Ref<FlyEnemy>> allEnemy;
+    Tally counted;
     bool valid = true;
     // The tuned strength; the templates' own until `tune`.
     float speedFactor = 1;

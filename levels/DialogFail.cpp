@@ -3,6 +3,8 @@
 #include "levels/BaseController.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelNumberText.h"
+#include "levels/LevelResultPanel.h"
+#include "levels/LevelScore.h"
 #include "monetization/ads/AdPlacement.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
@@ -14,11 +16,12 @@ namespace gs {
 void DialogFail::onStart() {
     Dialog::onStart();
     const int level = PrefManager::getCurrentLevel();
+    const Analytics::Parameters result =
+        LevelResultPanel::record(gameObject(), level, LevelScore::ofScene(false));
     service<Device>().analytics().progression(ProgressionStatus::Fail,
-                                              BaseController::progressionName(level));
+                                              BaseController::progressionName(level), result);
     for (LevelNumberText* label : gameObject().getComponentsInChildren<LevelNumberText>())
         label->setNumber(level + 1);
-    AdPlacement::levelFinished();
 }
 
 void DialogFail::OnBackPressed() {

@@ -1,5 +1,6 @@
 #include "levels/LandController.h"
 
+#include "levels/Soldier.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -51,7 +52,14 @@ void LandController::onStart() {
 }
 
 void LandController::onTargetDead(LandTarget& landTarget) {
-    std::erase_if(allTarget, [&](const Ref<LandTarget>& t) { return t.get() == &landTarget; });
+    // Counted once, while it was still standing in the count.
+    if (std::erase_if(allTarget, [&](const Ref<LandTarget>& t) { return t.get() == &landTarget; }) >
+        0) {
+        if (landTarget.gameObject().getComponent<Soldier>())
+            ++soldiersDown;
+        else
+            ++targetsDown;
+    }
     if (allTarget.empty())
         onWin();
 }

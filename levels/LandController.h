@@ -25,8 +25,10 @@ public:
     // Targets still standing; filled when the controller is created.
     std::vector<Ref<LandTarget>> allTarget;
     bool hasWin = false;
-    // How many targets stood when the level began.
+    // How many targets stood when the level began, and how many have fallen: soldiers apart.
     int groundTargets = 0;
+    int targetsDown = 0;
+    int soldiersDown = 0;
 
     void fields(FieldVisitor& v) override;
     void onCreate() override;

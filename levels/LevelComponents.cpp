@@ -10,6 +10,7 @@
 #include "levels/LandTarget.h"
 #include "levels/LevelHud.h"
 #include "levels/LevelNumberText.h"
+#include "levels/LevelResultPanel.h"
 #include "levels/LoadingController.h"
 #include "levels/NextBtn.h"
 #include "levels/ReplayBtn.h"
@@ -36,6 +37,7 @@ void registerLevelComponents() {
     // The cover's animation calls it once the screen is hidden.
     ComponentRegistry::addMethod<SceneAnimCoverManager>("onFadeOutEnd",
                                                         &SceneAnimCoverManager::onFadeOutEnd);
+    ComponentRegistry::add<LevelResultPanel>();
     ComponentRegistry::add<NextBtn>();
     ComponentRegistry::add<ReplayBtn>();
     ComponentRegistry::add<DialogWin>();

@@ -1,6 +1,9 @@
 #include "levels/LevelHud.h"
 
+#include "combat/PlayerPlane.h"
+#include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "services/PrefManager.h"
 
 #include <algorithm>
@@ -18,10 +21,20 @@ void LevelHud::fields(FieldVisitor& v) {
 void LevelHud::onStart() {
     if (LevelNumberText* text = level.get())
         text->setNumber(PrefManager::getCurrentLevel() + 1);
+    // Told, not asked: the wreck loses its PlayerPlane when it hits the ground.
+    if (PlayerPlane* plane = service<World>().findFirst<PlayerPlane>())
+        plane->onHpUpdate.add(this, &LevelHud::onPlayerHp);
     onUpdate();
 }
 
+void LevelHud::onPlayerHp(float remaining) {
+    if (remaining <= 0)
+        playerDown = true;
+}
+
 void LevelHud::onUpdate() {
+    if (playerDown)
+        return;
     const int now = remaining();
     if (now == shown)
         return;

@@ -10,7 +10,8 @@ namespace gs {
 
 // The level's corner of the HUD: which level this is and how much of it is left to destroy
 // (the enemy aircraft still to come and in the sky, or the ground targets still standing).
-// The count follows the fight frame by frame, so it falls the moment a kill lands.
+// The count follows the fight frame by frame, so it falls the moment a kill lands, until the
+// player's aircraft goes down: the sky left behind it is no longer the player's to count.
 class LevelHud final : public Behaviour {
     GS_COMPONENT(LevelHud)
 public:
@@ -31,7 +32,10 @@ public:
     int remaining() const;
 
 private:
+    void onPlayerHp(float remaining);
+
     int shown = -2;
+    bool playerDown = false;
 };
 
 }  // namespace gs

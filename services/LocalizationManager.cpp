@@ -189,6 +189,15 @@ void LocalizationManager::reset() {
 LocalizationManager::LocalizationManager() {
     languageName = {{"English", "English"}, {"Chinese", std::string(chineseName)}};
     currentLan = PrefManager::getLocalizetion();
+    if (!currentLan.empty() && !isLanguage(currentLan)) {
+        // A language the game does not have (an old build's, or a hand-edited store) would
+        // leave the language button blank; it reads as a fresh install does, and that choice
+        // is stored.
+        log::error("Localization: the stored language {} is not one of the game's, {} is used",
+                   Resources::printable(currentLan), getDefaultLan());
+        currentLan = getDefaultLan();
+        PrefManager::setLocalization(currentLan);
+    }
     if (currentLan.empty())
         currentLan = getDefaultLan();
     loadLanguage();

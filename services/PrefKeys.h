@@ -42,6 +42,14 @@ struct PrefKeys {
     // nose.
     static constexpr IntPref steerSensitivity{"SteerSensitivity", 20};
     static constexpr IntPref steerInvertY{"SteerInvertY", 0};
+    // A level's best score and best stars, by the zero-based level number after the prefix
+    // ("level_best_score_0" for the first level), and the stars of every level's best added
+    // up.
+    static constexpr std::string_view levelBestScorePrefix = "level_best_score_";
+    static constexpr std::string_view levelBestStarsPrefix = "level_best_stars_";
+    static constexpr IntPref starsTotal{"stars_total", 0, 0, 3 * 1000000};
+    // Whether the first-time help has been seen and put away.
+    static constexpr IntPref helpSeen{"help_seen", 0};
     // Left by older builds; only the level-cache clearing deletes it.
     static constexpr std::string_view currentLevelCache = "currentLevelCache";
 };

@@ -102,4 +102,59 @@ void PrefManager::setSteerInvertY(bool on) {
     writeFlag(PrefKeys::steerInvertY, on);
 }
 
+namespace {
+
+std::string levelKey(std::string_view prefix, int level) {
+    return std::string(prefix) + std::to_string(level);
+}
+
+// Scores and stars read back as stored, but a negative or impossible value (a hand-edited
+// store) counts as none.
+int readBest(std::string_view prefix, int level, int highest) {
+    const std::string key = levelKey(prefix, level);
+    const int value = store().getInt(key, 0);
+    if (value >= 0 && value <= highest)
+        return value;
+    log::error("setting \"{}\" holds {}, outside 0..{}; using 0", key, value, highest);
+    return 0;
+}
+
+constexpr int mostStars = 3;
+constexpr int mostScore = 100000000;
+
+}  // namespace
+
+int PrefManager::getLevelBestScore(int level) {
+    return readBest(PrefKeys::levelBestScorePrefix, level, mostScore);
+}
+
+int PrefManager::getLevelBestStars(int level) {
+    return readBest(PrefKeys::levelBestStarsPrefix, level, mostStars);
+}
+
+int PrefManager::getStarsTotal() {
+    return read(PrefKeys::starsTotal);
+}
+
+void PrefManager::recordLevelResult(int level, int score, int stars) {
+    score = std::clamp(score, 0, mostScore);
+    stars = std::clamp(stars, 0, mostStars);
+    if (score > getLevelBestScore(level))
+        store().setInt(levelKey(PrefKeys::levelBestScorePrefix, level), score);
+    const int bestStars = getLevelBestStars(level);
+    if (stars > bestStars) {
+        store().setInt(levelKey(PrefKeys::levelBestStarsPrefix, level), stars);
+        store().setInt(PrefKeys::starsTotal.key,
+                       std::min(getStarsTotal() + stars - bestStars, PrefKeys::starsTotal.highest));
+    }
+}
+
+bool PrefManager::isHelpSeen() {
+    return onlyWhenOne(PrefKeys::helpSeen);
+}
+
+void PrefManager::setHelpSeen() {
+    writeFlag(PrefKeys::helpSeen, true);
+}
+
 }  // namespace gs

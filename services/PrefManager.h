@@ -45,6 +45,18 @@ public:
 
     static bool isSteerInvertY();
     static void setSteerInvertY(bool on);
+
+    // The best a level has been played (zero-based level number): 0 when never won or scored.
+    static int getLevelBestScore(int level);
+    static int getLevelBestStars(int level);
+    // The stars of every level's best, added up.
+    static int getStarsTotal();
+    // Keeps a level's result where it beats the stored best; the total of stars grows by what
+    // the level's best stars grew.
+    static void recordLevelResult(int level, int score, int stars);
+
+    static bool isHelpSeen();
+    static void setHelpSeen();
 };
 
 }  // namespace gs

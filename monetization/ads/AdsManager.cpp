@@ -207,9 +207,34 @@ bool AdsManager::isbannerEnabled() {
     return !isExcludedDevice();
 }
 
+bool AdsManager::isBannerOnScreen() {
+    AdsControllerBase* controller = adsController.get();
+    return !bannerPutAway && controller && controller->hasNetwork() && isbannerEnabled();
+}
+
+void AdsManager::setBannerUnderDialog(bool dialogOpen) {
+    if (bannerPutAway == dialogOpen)
+        return;
+    bannerPutAway = dialogOpen;
+    setBannerVisibility(!dialogOpen);
+    onBannerChanged.invoke();
+}
+
+void AdsManager::adsSwitchedOff() {
+    // The policy now says no banner, so removeBanner() would not reach the controller.
+    if (AdsControllerBase* controller = adsController.get())
+        controller->removeBanner();
+    onBannerChanged.invoke();
+}
+
 void AdsManager::showBanner() {
-    if (AdsControllerBase* controller = adsController.get(); controller && isbannerEnabled())
+    if (AdsControllerBase* controller = adsController.get(); controller && isbannerEnabled()) {
         controller->showBanner();
+        // Asked for while a dialog is up (the checks of a level's end or a return), it waits
+        // for the dialog to close.
+        if (bannerPutAway)
+            controller->setBannerVisibility(false);
+    }
 }
 
 void AdsManager::setBannerVisibility(bool visible) {

@@ -74,6 +74,15 @@ public:
     bool showRewardVideo(const std::string& from);
 
     bool isbannerEnabled();
+    // Whether a banner is on screen: allowed, with a network behind the controller to show it,
+    // and not put away for a dialog. What the layout keeps clear of.
+    bool isBannerOnScreen();
+    // Puts the banner away while a dialog is open, so no dialog's control sits under it.
+    void setBannerUnderDialog(bool dialogOpen);
+    // The remote switch turned the ads off: the banner goes now, not at the next launch.
+    void adsSwitchedOff();
+    // Told whenever what isBannerOnScreen answers may have changed.
+    Event<> onBannerChanged;
     void showBanner();
     void setBannerVisibility(bool visible);
     void removeBanner();
@@ -124,6 +133,7 @@ private:
     bool ready = false;
     // Show requests whose close has not been handled yet.
     int adsUp = 0;
+    bool bannerPutAway = false;
 };
 
 }  // namespace gs

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/data/SceneManager.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/DialogController.h"
 
 namespace gs {
 
@@ -14,16 +15,39 @@ void BannerUIHelper::fields(FieldVisitor& v) {
 
 void BannerUIHelper::onCreate() {
     SceneManager::sceneLoaded().add(this, &BannerUIHelper::OnLevelFinishedLoading);
+    AdsManager::Instance().onBannerChanged.add(this, &BannerUIHelper::updateStatus);
 }
 
 void BannerUIHelper::onDestroy() {
     SceneManager::sceneLoaded().remove(this, &BannerUIHelper::OnLevelFinishedLoading);
+    if (AdsManager* ads = AdsManager::existing())
+        ads->onBannerChanged.remove(this, &BannerUIHelper::updateStatus);
+    if (DialogController* dialogs = watched.get()) {
+        dialogs->onDialogsOpened.remove(this, &BannerUIHelper::onDialogsOpened);
+        dialogs->onDialogsClosed.remove(this, &BannerUIHelper::onDialogsClosed);
+    }
+}
+
+void BannerUIHelper::onDialogsOpened() {
+    AdsManager::Instance().setBannerUnderDialog(true);
+}
+
+void BannerUIHelper::onDialogsClosed() {
+    AdsManager::Instance().setBannerUnderDialog(false);
 }
 
 void BannerUIHelper::onStart() {
     if (auto* rect = gameObject().getComponent<RectTransform>())
         offsetMin = rect->offsetMin();
     inited = true;
+    // The dialogs are laid out for the whole screen; while one is open the banner goes, so
+    // none of its controls lies under the banner.
+    if (DialogController* dialogs = DialogController::instance.get()) {
+        watched = dialogs;
+        dialogs->onDialogsOpened.add(this, &BannerUIHelper::onDialogsOpened);
+        dialogs->onDialogsClosed.add(this, &BannerUIHelper::onDialogsClosed);
+        AdsManager::Instance().setBannerUnderDialog(dialogs->IsDialogShowing());
+    }
     updateStatus();
 }
 
@@ -41,7 +65,8 @@ void BannerUIHelper::updateStatus() {
     if (!inited)
         return;
     AdsManager& ads = AdsManager::Instance();
-    const bool enabled = ads.isbannerEnabled();
+    // Only a banner on screen: without a network there is none to keep clear of.
+    const bool enabled = ads.isBannerOnScreen();
     if (GameObject* backdrop = bannerBG.get())
         backdrop->setActive(enabled);
     if (auto* rect = gameObject().getComponent<RectTransform>()) {

@@ -1,5 +1,6 @@
 #include "monetization/ads/HelpManager.h"
 
+#include "monetization/ads/AdsManager.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/device/Device.h"
@@ -22,7 +23,12 @@ void HelpManager::onDestroy() {
 }
 
 void HelpManager::updateAdsStatus() {
+    const bool was = adsEnabled;
     adsEnabled = service<Device>().remoteSettings().getBool("ads", true);
+    // Off from now on: a banner already up would otherwise stay for the rest of the run.
+    if (was && !adsEnabled)
+        if (AdsManager* ads = AdsManager::existing())
+            ads->adsSwitchedOff();
 }
 
 void HelpManager::HandleRemoteSettings(bool, bool, int) {

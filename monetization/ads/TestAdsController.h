@@ -5,7 +5,7 @@
 // and a show request that finds nothing ready still reports its close. Its ads are the game's
 // own UI on top of everything: an interstitial card with a countdown and, once it runs out, a
 // close button; a rewarded video that reports completion at the end of its countdown and then
-// closes; a banner strip over the bottom 160 units of the screen's safe area.
+// closes; a banner strip over the bottom 160 units of the screen.
 //
 // In a headless run (`simulated`) the interstitial closes itself when its countdown ends, and
 // each report has been raised before the frame goes on, so a run's trace repeats exactly.

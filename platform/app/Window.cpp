@@ -13,6 +13,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -268,8 +269,18 @@ void Window::post(const InputScriptEvent& e) {
         case Verb::Focus:
             windowEvent(e.focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
             break;
+        case Verb::Screen: {
+            // A script that turns the phone turns the window: the game hears of the new size
+            // from the window, as it does when a player drags its edge, and draws at it.
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window, &ww, &wh);
+            const float sx = pixelWidth > 0 ? static_cast<float>(ww) / pixelWidth : 1;
+            const float sy = pixelHeight > 0 ? static_cast<float>(wh) / pixelHeight : 1;
+            SDL_SetWindowSize(window, std::max(1, static_cast<int>(std::lround(e.x * sx))),
+                              std::max(1, static_cast<int>(std::lround(e.y * sy))));
+            return;
+        }
         case Verb::Click:
-        case Verb::Screen:
         case Verb::Absent:
             posted.push_back(e);
             return;

@@ -49,15 +49,24 @@ void Analytics::initialize() {
         write(std::move(line));
 }
 
-void Analytics::progression(ProgressionStatus status, std::string_view name) {
+void Analytics::progression(ProgressionStatus status, std::string_view name,
+                            const Parameters& parameters) {
     std::string_view statusName = progressionStatusName(status);
     ++counts[static_cast<size_t>(status)];
-    trace::record("analytics", {{"kind", "progression"},
-                                {"status", statusName},
-                                {"name", name},
-                                {"params", nlohmann::json::object()}});
+    nlohmann::json traced = nlohmann::json::object();
+    for (const auto& [key, value] : parameters)
+        traced[key] = value;
+    trace::record(
+        "analytics",
+        {{"kind", "progression"}, {"status", statusName}, {"name", name}, {"params", traced}});
     nlohmann::ordered_json line{
         {"time", unixSeconds()}, {"kind", "progression"}, {"status", statusName}, {"name", name}};
+    if (!parameters.empty()) {
+        nlohmann::ordered_json params = nlohmann::ordered_json::object();
+        for (const auto& [key, value] : parameters)
+            params[key] = value;
+        line["params"] = params;
+    }
     write(text(line));
 }
 

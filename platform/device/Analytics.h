@@ -28,7 +28,9 @@ public:
     void initialize();
     bool initialized() const { return ready; }
 
-    void progression(ProgressionStatus status, std::string_view name);
+    // `parameters` ride along with the progression (a level's score, say).
+    void progression(ProgressionStatus status, std::string_view name,
+                     const Parameters& parameters = {});
     void event(std::string_view name, const Parameters& parameters);
 
     const std::string& file() const { return fileName; }

@@ -1,6 +1,10 @@
+#include "levels/LandController.h"
 #include "levels/LevelNumberText.h"
+#include "levels/LevelResultPanel.h"
+#include "levels/LevelScore.h"
 #include "levels/SceneAnimCoverManager.h"
 #include "platform/core/Context.h"
+#include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -76,6 +80,59 @@ TEST_F(GameDialogsTest, WinningLevelZeroCountsLevel1AdvancesAtOnceAndNextLoadsLe
     throughTheCover();
     EXPECT_EQ(sceneLoads(), (std::vector<std::string>{"GameLand"}));
     EXPECT_EQ(PrefManager::getCurrentLevel(), 1);
+}
+
+// A ground level cleared: the win dialog shows three stars, the score and what it was made of,
+// says it is a new best, keeps it in the store and hands the score to the progression event;
+// a loss of the same level afterwards shows no star and the best to beat, in Chinese too.
+TEST_F(GameDialogsTest, TheEndDialogsShowTheScoreStarsAndBestAndKeepTheBest) {
+    loadScene("GameLand");
+    frames(1);
+    auto* land = world().findFirst<LandController>();
+    ASSERT_NE(land, nullptr);
+    const int standing = land->groundTargets;
+    ASSERT_GT(standing, 0);
+    std::vector<LandTarget*> targets;
+    for (const Ref<LandTarget>& t : land->allTarget)
+        targets.push_back(t.get());
+    for (LandTarget* t : targets)
+        if (!t->isRemoved() && t->gameObject().activeSelf())
+            destroyZones(*t);
+    ASSERT_TRUE(land->allTarget.empty());
+    const LevelScore expected = LevelScore::ofScene(true);
+    EXPECT_EQ(expected.stars(), 3);
+    runFor(3.6);
+    auto* panel = world().findFirst<LevelResultPanel>();
+    ASSERT_NE(panel, nullptr);
+    for (const Ref<Image>* star : {&panel->star1, &panel->star2, &panel->star3})
+        EXPECT_EQ((*star)->sprite(), panel->starOn.get());
+    EXPECT_EQ(textAt("DialogWin/Panel/Score"), "Score " + std::to_string(expected.points()));
+    EXPECT_EQ(textAt("DialogWin/Panel/Detail"), "Targets " + std::to_string(standing) + "/" +
+                                                    std::to_string(standing) + " · Hits 0%");
+    EXPECT_EQ(textAt("DialogWin/Panel/Best"), "New best! · Stars in all 3");
+    EXPECT_EQ(PrefManager::getLevelBestScore(0), expected.points());
+    EXPECT_EQ(PrefManager::getStarsTotal(), 3);
+    nlohmann::json complete;
+    for (const auto& e : eventsOf("analytics"))
+        if (e["kind"] == "progression" && e["status"] == "Complete")
+            complete = e;
+    EXPECT_EQ(complete["params"]["score"], std::to_string(expected.points()));
+    EXPECT_EQ(complete["params"]["stars"], "3");
+
+    PrefManager::setCurrentLevel(0);
+    LocalizationManager::Instance().setLanguage("Chinese");
+    Dialog* fail = open(DialogType::fail, "GameLand");
+    ASSERT_NE(fail, nullptr);
+    panel = world().findFirst<LevelResultPanel>();
+    for (const Ref<Image>* star : {&panel->star1, &panel->star2, &panel->star3})
+        EXPECT_EQ((*star)->sprite(), panel->starOff.get());
+    EXPECT_EQ(textAt("DialogFail/Panel/Score"), "得分 0");
+    EXPECT_EQ(textAt("DialogFail/Panel/Best"),
+              "最高分 " + std::to_string(expected.points()) + " · 总星数 3");
+    EXPECT_EQ(PrefManager::getLevelBestScore(0), expected.points()) << "a loss keeps the best";
+    LocalizationManager::Instance().setLanguage("English");
+    frames(1);
+    EXPECT_EQ(textAt("DialogFail/Panel/Score"), "Score 0") << "it follows the language";
 }
 
 // A finished level has nothing to go back to: the back key on an end dialog takes its way on,
@@ -175,6 +232,29 @@ TEST_F(GameDialogsTest, ADeviceInSimplifiedChineseShowsChineseWithoutStoringIt) 
     EXPECT_EQ(textAt("DialogFail/Panel/Retry/Label"), "重试");
     EXPECT_EQ(textAt("DialogFail/Panel/Settings/Language/Name"), "中文");
     EXPECT_FALSE(service<Device>().store().has("Localization_lan"));
+}
+
+// A stored language the game does not have reads as a fresh install would choose, and that
+// choice is stored, where the language button was left blank.
+TEST_F(GameDialogsTest, AStoredLanguageOutsideTheListFallsBackAndIsStoredSo) {
+    struct Case {
+        const char* system;
+        const char* shown;
+        const char* stored;
+    };
+    for (const Case c :
+         {Case{"English", "English", "English"}, Case{"ChineseSimplified", "中文", "Chinese"}}) {
+        SCOPED_TRACE(c.system);
+        LocalizationManager::reset();
+        service<Device>().facts().setSystemLanguage(c.system);
+        service<Device>().store().setString("Localization_lan", "French");
+        log::Capture logs;
+        open(DialogType::fail);
+        EXPECT_EQ(textAt("DialogFail/Panel/Settings/Language/Name"), c.shown);
+        EXPECT_EQ(PrefManager::getLocalizetion(), c.stored);
+        EXPECT_TRUE(
+            logs.contains("Localization: the stored language French is not one of the game's"));
+    }
 }
 
 TEST_F(GameDialogsTest, AForcedUpgradeHasNoTopCloseButTheBackKeyStillClosesIt) {

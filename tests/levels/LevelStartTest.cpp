@@ -1,9 +1,15 @@
 #include "enemies/EnemyDispatcher.h"
 #include "levels/AirController.h"
 #include "levels/DontDestroy.h"
+#include "levels/LevelHud.h"
+#include "monetization/ads/AdsManager.h"
 #include "platform/core/Log.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "services/PrefManager.h"
 #include "services/SoundManager.h"
 #include "tests/levels/LevelFixture.h"
 
@@ -212,6 +218,60 @@ TEST_F(LevelStartTest, APlayerShotDownBeforeTheWinDialogIsDueGetsOnlyTheFailDial
     runUntil(done + 8);
     EXPECT_TRUE(spawnsOf("Dialogs/win").empty());
     EXPECT_EQ(spawnsOf("Dialogs/fail").size(), 1u);
+}
+
+// Once the player's aircraft is down the fight is over for the player: the zone the sight
+// rested on is no longer lit as if aimed at, and the HUD keeps the count it had, where the sky
+// behind the fail dialog went on sending aircraft and the count ran down.
+TEST_F(LevelStartTest, AfterThePlayersDeathTheMarkersAndTheHudStandStill) {
+    loadScene("GameAir");
+    frames(2);
+    world().findFirst<EnemyDispatcher>()->canStart = true;
+    runFor(3);
+    GameObject* enemy = world().createObject("Enemy");
+    FireRaycastTarget& zone = addZone(*enemy, {0, 0, 0});
+    GameObject* mark = world().createObject("Mark");
+    mark->addComponent<RectTransform>();
+    zone.zhunxin = mark->addComponent<Image>();
+    PlayerPlane* plane = air()->playerPlane.get();
+    zone.updateColor(true);
+    plane->lastTarget = &zone;
+    plane->onAttacked(1000);
+    EXPECT_FLOAT_EQ(zone.zhunxin->color().a, 0.5f) << "the marker of a zone not aimed at";
+
+    Text* left = world().findFirst<LevelHud>()->left->gameObject().getComponent<Text>();
+    const std::string atDeath = left->text();
+    runFor(20);
+    EXPECT_EQ(left->text(), atDeath);
+}
+
+// The gate's words and picture keep clear of the sight and of the banner's strip on a level
+// that has a banner; lifted with the banner, "Tap to start" sat on the crosshair.
+TEST_F(LevelStartTest, TheGateKeepsClearOfTheSightWithAndWithoutABanner) {
+    auto rectOf = [&](std::string_view path) {
+        GameObject* o = world().findByPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->getComponent<RectTransform>()->screenRect() : Rect{};
+    };
+    auto apart = [](const Rect& a, const Rect& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+               b.y + b.height <= a.y;
+    };
+    for (int level : {0, 3}) {
+        SCOPED_TRACE(level);
+        PrefManager::setCurrentLevel(level);
+        loadScene("GameAir");
+        frames(2);
+        const Rect sight = rectOf("HUD/Sight");
+        const float banner = AdsManager::Instance().isbannerEnabled() ? 160.0f : 0.0f;
+        EXPECT_EQ(banner > 0, level == 3);
+        for (const char* path : {"Gate/TapToStart/Label", "Gate/TapToStart/Picture"}) {
+            SCOPED_TRACE(path);
+            const Rect r = rectOf(path);
+            EXPECT_TRUE(apart(r, sight));
+            EXPECT_GE(r.y, banner * static_cast<float>(Screen::height()) / 720.0f);
+        }
+    }
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ TEST(LocalisedScreens, BothTablesHoldTheSameKeys) {
 }
 
 // Every text that a scene or template puts on screen comes from the tables: a localised text,
-// a level number through a localised format, or the language button's own language name.
+// a level number through a localised format, the language button's own language name, or a
+// level result's lines through the result formats.
 TEST(LocalisedScreens, EveryTextOnEveryScreenIsAKeyOfTheTables) {
     const std::set<std::string> keys = keysOf("English");
     size_t texts = 0;
@@ -40,10 +41,15 @@ TEST(LocalisedScreens, EveryTextOnEveryScreenIsAKeyOfTheTables) {
             continue;
         const nlohmann::json none = nlohmann::json::array();
         std::set<int> languageNames;
+        std::set<int> resultLines;
         for (const auto& o : file["objects"])
-            for (const auto& c : o.value("components", none))
+            for (const auto& c : o.value("components", none)) {
                 if (c["type"] == "ButtonLanguage")
                     languageNames.insert(c["fields"]["language"]["ref"].get<int>());
+                if (c["type"] == "LevelResultPanel")
+                    for (const char* line : {"score", "detail", "best"})
+                        resultLines.insert(c["fields"][line]["ref"].get<int>());
+            }
         for (const auto& o : file["objects"]) {
             std::map<std::string, nlohmann::json> byType;
             for (const auto& c : o.value("components", none))
@@ -57,6 +63,10 @@ TEST(LocalisedScreens, EveryTextOnEveryScreenIsAKeyOfTheTables) {
                 EXPECT_TRUE(keys.contains(byType["LocalizationText"]["key"].get<std::string>()));
             } else if (byType.contains("LevelNumberText")) {
                 EXPECT_TRUE(keys.contains(byType["LevelNumberText"].value("key", "level")));
+            } else if (resultLines.contains(o["id"].get<int>())) {
+                for (const char* format :
+                     {"score", "score_air", "score_ground", "score_best", "score_new_best"})
+                    EXPECT_TRUE(keys.contains(format)) << format;
             } else {
                 EXPECT_TRUE(languageNames.contains(o["id"].get<int>()))
                     << "a text that is neither localised nor the language button's name";

@@ -273,3 +273,49 @@ TEST(SeamsScenario, TheMusicWaitsForThePausePanelAfterAnAdOverIt) {
     ASSERT_EQ(resumes.size(), 1u);
     EXPECT_NEAR(resumes[0], 77, 0.05) << "with the panel's resume button, not the ad's close";
 }
+
+// The sight follows the screen: a window resized mid-level moves the reticle to the new
+// centre, and the sight ray and the guns go with it. On autopilot the resized level plays as the
+// one left alone, shot for shot, where the ray stayed at the old centre and hardly fired.
+TEST(SeamsScenario, TheSightFollowsAResizedScreen) {
+    auto bullets = [](const Trace& trace) {
+        return count(trace, [](const auto& l) {
+            return l["ev"] == "spawn" && l["template"] == "Combat/PlayerBullet";
+        });
+    };
+    const Trace alone =
+        simulate("sight-alone", {.args = "--scene GameAir --autopilot --seconds 40"});
+    const Trace resized = simulate(
+        "sight-resized",
+        {.args = "--scene GameAir --autopilot --seconds 40", .input = "1 screen 1920 1080\n"});
+    ASSERT_GT(bullets(alone), 50u);
+    EXPECT_EQ(bullets(resized), bullets(alone));
+    EXPECT_EQ(count(resized, [](const auto& l) { return isProgression(l, "Complete"); }),
+              count(alone, [](const auto& l) { return isProgression(l, "Complete"); }));
+}
+
+// Interstitials come with levels won, not with retries: a player who loses and retries again
+// and again meets one only once the interval since the last (90 s) has passed, where every
+// second try used to bring one.
+TEST(SeamsScenario, RetriesAloneBringAnInterstitialOnlyOnceTheIntervalHasPassed) {
+    std::string input;
+    for (int i = 0; i < 200; ++i) {
+        const std::string t = std::to_string(2.5 + i);
+        input += t + " down 640 360\n" + t + " up 640 360\n" + std::to_string(3.0 + i) +
+                 " click DialogFail/Panel/Retry\n";
+    }
+    const Trace trace = simulate(
+        "retries",
+        {.args = "--ads test --seconds 200", .input = input, .remoteData = kDeadlySky, .level = 3});
+    EXPECT_EQ(count(trace, [](const auto& l) { return isProgression(l, "Complete"); }), 0u);
+    ASSERT_GE(count(trace, [](const auto& l) { return isProgression(l, "Fail"); }), 4u)
+        << "enough retries to have met an interstitial every second one";
+    double last = 0;
+    for (const auto& l : trace) {
+        if (!isEvent(l, "AD_Show_Interstitial"))
+            continue;
+        const double rt = l["rt"].get<double>();
+        EXPECT_GE(rt - last, 90.0) << l;
+        last = rt + 5;
+    }
+}

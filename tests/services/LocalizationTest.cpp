@@ -227,16 +227,21 @@ TEST_F(LocalizationTest, SetLanguageAlwaysStoresButOnlyAChangeReloads) {
     EXPECT_EQ(m.getLocalizeString("next"), "下一关");
 }
 
-TEST_F(LocalizationTest, StoredLanguageOutsideTheListStepsToEnglish) {
+// A stored language outside the list reads as a fresh install would choose, and is stored so:
+// the language button names the language on screen, and a tap steps on from it.
+TEST_F(LocalizationTest, StoredLanguageOutsideTheListReadsAsTheDeviceDefault) {
     PrefManager::setLocalization("Klingon");
     log::Capture log;
     LocalizationManager& m = LocalizationManager::Instance();
-    EXPECT_EQ(m.currentLan, "Klingon");
-    EXPECT_EQ(m.getLocalizeString("win_title"), "Victory!");
-    EXPECT_TRUE(log.contains("Localization: text table Localization/Text/Klingon not found"));
-    m.changeLanguage();
     EXPECT_EQ(m.currentLan, "English");
+    EXPECT_EQ(m.getLanguageName(), "English");
     EXPECT_EQ(PrefManager::getLocalizetion(), "English");
+    EXPECT_EQ(m.getLocalizeString("win_title"), "Victory!");
+    EXPECT_EQ(log.count("Localization: the stored language Klingon is not one of the game's, "
+                        "English is used"),
+              1u);
+    m.changeLanguage();
+    EXPECT_EQ(m.currentLan, "Chinese");
 }
 
 TEST_F(LocalizationTest, MissingImageIsLookedUpOncePerLanguageLoad) {

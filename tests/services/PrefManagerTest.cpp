@@ -41,6 +41,38 @@ TEST_F(PrefManagerTest, FreshStoreReadsTheDefaultsWithoutWritingThem) {
     EXPECT_TRUE(store().entries().empty());
 }
 
+// A level's best score and stars only ever rise, and the total of stars grows by what a
+// level's best stars grew, so replaying a level cannot farm stars; no other key is touched.
+TEST_F(PrefManagerTest, LevelBestsOnlyRiseAndTheStarTotalCountsEachLevelsBestOnce) {
+    store().setInt(PrefKeys::currentLevel.key, 4);
+    struct Step {
+        int level, score, stars;
+        int bestScore, bestStars, total;
+    };
+    const Step steps[] = {
+        {0, 500, 1, 500, 1, 1},  {0, 300, 2, 500, 2, 2}, {0, 900, 2, 900, 2, 2},
+        {1, 200, 3, 200, 3, 5},  {0, 100, 3, 900, 3, 6}, {0, 5000, 0, 5000, 3, 6},
+        {1, -50, -1, 200, 3, 6},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.score);
+        PrefManager::recordLevelResult(s.level, s.score, s.stars);
+        EXPECT_EQ(PrefManager::getLevelBestScore(s.level), s.bestScore);
+        EXPECT_EQ(PrefManager::getLevelBestStars(s.level), s.bestStars);
+        EXPECT_EQ(PrefManager::getStarsTotal(), s.total);
+    }
+    EXPECT_EQ(store().getInt("level_best_score_0", -1), 5000);
+    EXPECT_EQ(store().getInt("level_best_stars_1", -1), 3);
+    EXPECT_EQ(store().getInt("stars_total", -1), 6);
+    EXPECT_EQ(PrefManager::getCurrentLevel(), 4);
+    EXPECT_EQ(store().entries().size(), 6u) << "the level, two bests of each level, the total";
+    // A hand-edited best outside what a level can earn reads as none, with a line.
+    store().setInt("level_best_stars_2", 7);
+    log::Capture log;
+    EXPECT_EQ(PrefManager::getLevelBestStars(2), 0);
+    EXPECT_TRUE(log.contains("level_best_stars_2"));
+}
+
 TEST_F(PrefManagerTest, StoredLevelOutsideItsRangeReadsAsTheFirstLevelWithALine) {
     struct Case {
         int stored, read;

@@ -283,20 +283,38 @@ def skip_button(s, parent, position, size):
         "VideoFrom": "skip_level", "loading": {"ref": loading}, "content": {"ref": content}}})
 
 
+def result_panel(s, parent, top):
+    """Stars, score, what it was made of, and the level's best: how the level went."""
+    stars = []
+    for i in range(3):
+        stars.append(place(s, f"Star{i + 1}", parent, (-96 + 96 * i, top - 68),
+                           [rect(size=(72, 72)), image("UI/StarOff")]))
+    score = place(s, "Score", parent, (0, top - 136), [rect(size=(560, 54)), text(40, GOLD), SHADOW])
+    detail = place(s, "Detail", parent, (0, top - 184), [rect(size=(590, 36)), text(30), SHADOW])
+    best = place(s, "Best", parent, (0, top - 224), [rect(size=(590, 36)), text(30), SHADOW])
+    s.objects[parent - 1]["components"].append({"type": "LevelResultPanel", "fields": {
+        "star1": {"ref": stars[0]}, "star2": {"ref": stars[1]}, "star3": {"ref": stars[2]},
+        "starOn": "UI/StarOn", "starOff": "UI/StarOff",
+        "score": {"ref": score}, "detail": {"ref": detail}, "best": {"ref": best}}})
+
+
 def level_dialog(root, path, name, behaviour, kind, title_key, button_sprite, icon, label_key, method):
     s = Scene()
-    size = (620, 560)
+    size = (620, 680)
     top = dialog_root(s, name, behaviour, {"dialogType": kind})
     p = panel(s, top, size, title_key)
-    place(s, "Level", p, (0, size[1] / 2 - 120), [rect(size=(520, 64)), text(46, GOLD), SHADOW,
-                                                  {"type": "LevelNumberText"}])
+    level_y = size[1] / 2 - 104
+    place(s, "Level", p, (0, level_y), [rect(size=(520, 50)), text(40, GOLD), SHADOW,
+                                        {"type": "LevelNumberText"}])
+    result_panel(s, p, level_y)
     calls = [{"target": {"ref": top}, "method": method}]
+    button_y = -72
     if kind == "win":
-        big_button(s, p, "Next", (0, 36), button_sprite, icon, label_key, calls)
+        big_button(s, p, "Next", (0, button_y), button_sprite, icon, label_key, calls, size=(330, 116))
     else:
         # A lost level can be played again or, for a rewarded video, skipped.
-        big_button(s, p, "Retry", (-148, 36), button_sprite, icon, label_key, calls, size=(268, 124))
-        skip_button(s, p, (148, 36), (268, 124))
+        big_button(s, p, "Retry", (-148, button_y), button_sprite, icon, label_key, calls, size=(268, 116))
+        skip_button(s, p, (148, button_y), (268, 116))
     settings_row(s, p, size[1])
     s.write(root, path)
 

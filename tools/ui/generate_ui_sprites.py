@@ -442,6 +442,39 @@ def propeller(x, y):
     return TRANSPARENT
 
 
+def star(on):
+    """A five-pointed star: gold with a dark rim when earned, a dim outline when not."""
+    points = []
+    for i in range(10):
+        r = 44 if i % 2 == 0 else 19
+        a = -math.pi / 2 + i * math.pi / 5
+        points.append((48 + r * math.cos(a), 51 + r * math.sin(a)))
+    gold, rim = (1.0, 0.82, 0.2), (0.55, 0.32, 0.05)
+    dim, dim_rim = (0.25, 0.27, 0.35), (0.1, 0.11, 0.16)
+
+    def shade(x, y):
+        d = polygon(x, y, points)
+        if d > 0:
+            return TRANSPARENT
+        if d > -4:
+            return (rim if on else dim_rim) + (1.0,)
+        if not on:
+            return dim + (0.85,)
+        # Lit from the top left.
+        return mix(mix(gold, (1, 1, 1), 0.35), gold, (x + y - 40) / 70) + (1.0,)
+    return shade
+
+
+def touch(x, y):
+    """A fingertip on the screen with the rings of its touch: the help's picture of a drag."""
+    if circle(x, y, 64, 64, 20) <= 0:
+        return (1, 1, 1, 1.0)
+    for radius in (34, 48):
+        if abs(circle(x, y, 64, 64, radius)) <= 3:
+            return (1, 1, 1, 0.6 if radius == 34 else 0.35)
+    return TRANSPARENT
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
@@ -478,6 +511,9 @@ def main():
         ("UI/ToggleInvertOn", 112, 112, round_button((0.2, 0.55, 0.9), invert_symbol, False)),
         ("UI/ToggleInvertOff", 112, 112, round_button((0.2, 0.55, 0.9), invert_symbol, True)),
         ("UI/SliderKnob", 56, 56, slider_knob),
+        ("UI/StarOn", 96, 96, star(True)),
+        ("UI/StarOff", 96, 96, star(False)),
+        ("UI/Touch", 128, 128, touch),
         ("Localization/Image/English/language_icon", 112, 112,
          round_button((0.95, 0.6, 0.15), letters_en, False)),
         ("Localization/Image/Chinese/language_icon", 112, 112,

@@ -21,6 +21,7 @@
 #include "services/PrefManager.h"
 #include "services/ServicesComponents.h"
 #include "tests/monetization/ads/AdsFixture.h"
+#include "ui/DialogController.h"
 #include "ui/GameUiComponents.h"
 
 #include <cmath>
@@ -93,6 +94,35 @@ TEST_F(BannerUIHelperTest, SceneLoadsFollowTheRuleWithoutAddingUp) {
     helper->updateStatus();
     EXPECT_FLOAT_EQ(offset().y, 20);
     EXPECT_FALSE(backdropShown());
+}
+
+// No band without a banner: with no network behind the controller nothing is lifted and no
+// backdrop shows, whatever the policy allows. And no control under one: while a dialog is
+// open the banner is put away and the layout comes down, and both come back when it closes.
+TEST_F(BannerUIHelperTest, OnlyABannerOnScreenLiftsAndADialogPutsItAway) {
+    setLevel(2);
+    controller().network = false;
+    loadScene("GameAir");
+    EXPECT_FLOAT_EQ(offset().y, 20);
+    EXPECT_FALSE(backdropShown());
+
+    restart();
+    setLevel(2);
+    GameObject* holder = engine->world().createObject("Dialogs");
+    holder->keepAcrossScenes();
+    auto* dialogs = holder->addComponent<DialogController>();
+    loadScene("GameAir");
+    ASSERT_FLOAT_EQ(offset().y, 180);
+    dialogs->onDialogsOpened();
+    EXPECT_EQ(controller().bannerCalls.back(), "hidden");
+    EXPECT_FLOAT_EQ(offset().y, 20);
+    EXPECT_FALSE(backdropShown());
+    manager().showBanner();
+    EXPECT_EQ(controller().bannerCalls.back(), "hidden") << "a banner asked for meanwhile waits";
+    dialogs->onDialogsClosed();
+    EXPECT_EQ(controller().bannerCalls.back(), "visible");
+    EXPECT_FLOAT_EQ(offset().y, 180);
+    EXPECT_TRUE(backdropShown());
 }
 
 class ButtonShakeTest : public test::AdsFixture {

@@ -68,6 +68,23 @@ TEST_F(HelpManagerTest, FollowsEveryCompletedRefresh) {
     EXPECT_TRUE(HelpManager::adsEnabled) << "a value that is no boolean reads as the default";
 }
 
+// A banner already up goes when the switch turns the ads off, instead of staying for the rest
+// of the run; a refresh that leaves them on, or off, changes nothing.
+TEST_F(HelpManagerTest, ABannerUpGoesWhenTheAdsAreSwitchedOff) {
+    setLevel(4);
+    HelpManager::adsEnabled = true;
+    placeSwitch();
+    manager().showBanner();
+    refreshFromServer();
+    EXPECT_EQ(controller().bannerCalls, (std::vector<std::string>{"show"}));
+    answer = R"({"ads": false})";
+    refreshFromServer();
+    EXPECT_EQ(controller().bannerCalls, (std::vector<std::string>{"show", "remove"}));
+    EXPECT_FALSE(manager().isBannerOnScreen());
+    refreshFromServer();
+    EXPECT_EQ(controller().bannerCalls.size(), 2u);
+}
+
 TEST_F(HelpManagerTest, KeepsItsObjectAcrossScenesAndReadsOnCreation) {
     answer = R"({"ads": false})";
     refreshFromServer();
