@@ -1,6 +1,7 @@
 #include "levels/Autopilot.h"
 
 #include "combat/TagLayers.h"
+#include "levels/HowToPlay.h"
 #include "levels/SceneAnimCoverManager.h"
 #include "levels/TapToStart.h"
 #include "platform/core/Context.h"
@@ -107,6 +108,12 @@ void Autopilot::beforeFrame() {
     World* world = findService<World>();
     if (!world)
         return;
+    // The help covers everything, dialogs too, until a tap puts it away.
+    if (HowToPlay* help = HowToPlay::Instance.get(); help && help->showing()) {
+        release();
+        tapAt(*help->screen);
+        return;
+    }
     if (DialogController* dialogs = DialogController::instance.get();
         dialogs && dialogs->IsDialogShowing()) {
         release();

@@ -17,9 +17,9 @@ class TapToStart;
 class World;
 
 // Plays a level by itself (`gunsight sim --autopilot`) with the input a player's finger
-// gives: it taps a waiting tap-to-start gate, then keeps the finger down on the steering area
-// and drags it so that the sight comes onto the nearest live aim target the aircraft can
-// turn to. The drag of each frame comes from where the target is on the screen and from the
+// gives: it taps the help away and a waiting tap-to-start gate, then keeps the finger down on the
+// steering area and drags it so that the sight comes onto the nearest live aim target the aircraft
+// can turn to. The drag of each frame comes from where the target is on the screen and from the
 // aircraft's steering gain, as a player's eye and hand would work it out. Once a dialog is
 // open or the aircraft is down, the finger comes off; a level's end dialog is read for a
 // couple of seconds and then its next or retry button is pressed, so the autopilot plays

@@ -2,6 +2,7 @@
 
 #include "combat/PlayerPlane.h"
 #include "levels/GamePause.h"
+#include "levels/HowToPlay.h"
 #include "levels/PlayerSteering.h"
 #include "platform/core/Context.h"
 #include "platform/core/Haptics.h"
@@ -41,9 +42,13 @@ void BaseController::onCreate() {
 
 void BaseController::onStart() {
     PlayerSteering::applyToScene();
-    if (isLevel())
+    if (isLevel()) {
         for (PlayerPlane* plane : service<World>().findAll<PlayerPlane>())
             plane->onHpUpdate.add(this, &BaseController::onPlayerHit);
+        // A newcomer's first level opens with how to play it.
+        if (PrefManager::getCurrentLevel() == 0)
+            HowToPlay::showIfNew();
+    }
 }
 
 void BaseController::onPlayerHit(float) {

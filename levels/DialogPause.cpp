@@ -1,5 +1,6 @@
 #include "levels/DialogPause.h"
 
+#include "levels/HowToPlay.h"
 #include "levels/PlayerSteering.h"
 #include "platform/time/Time.h"
 #include "services/SoundManager.h"
@@ -24,6 +25,11 @@ void DialogPause::onDestroy() {
 
 void DialogPause::onResume() {
     Close();
+}
+
+void DialogPause::onHelp() {
+    if (HowToPlay* help = HowToPlay::Instance.get())
+        help->show(false);
 }
 
 void DialogPause::hold() {

@@ -18,6 +18,8 @@ public:
     void onDestroy() override;
     // The resume button.
     void onResume();
+    // The "How to play" button: the help over the panel, which waits beneath it.
+    void onHelp();
 
     bool holding() const { return held; }
 

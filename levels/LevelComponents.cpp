@@ -6,6 +6,7 @@
 #include "levels/DialogPause.h"
 #include "levels/DialogWin.h"
 #include "levels/DontDestroy.h"
+#include "levels/HowToPlay.h"
 #include "levels/LandController.h"
 #include "levels/LandTarget.h"
 #include "levels/LevelHud.h"
@@ -38,12 +39,15 @@ void registerLevelComponents() {
     ComponentRegistry::addMethod<SceneAnimCoverManager>("onFadeOutEnd",
                                                         &SceneAnimCoverManager::onFadeOutEnd);
     ComponentRegistry::add<LevelResultPanel>();
+    ComponentRegistry::add<HowToPlay>();
+    ComponentRegistry::addMethod<HowToPlay>("onTap", &HowToPlay::onTap);
     ComponentRegistry::add<NextBtn>();
     ComponentRegistry::add<ReplayBtn>();
     ComponentRegistry::add<DialogWin>();
     ComponentRegistry::add<DialogFail>();
     ComponentRegistry::add<DialogPause>();
     ComponentRegistry::addMethod<DialogPause>("onResume", &DialogPause::onResume);
+    ComponentRegistry::addMethod<DialogPause>("onHelp", &DialogPause::onHelp);
     ComponentRegistry::addMethod<BaseController>("pause", &BaseController::pause);
     ComponentRegistry::add<SteeringSlider>();
     // The next and retry buttons of the two dialogs bind to them by name.

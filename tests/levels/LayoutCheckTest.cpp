@@ -12,6 +12,7 @@
 // none of these is one more entry in `checkEveryView`: bring it up as the game does, then
 // `check(name, {its root objects})`.
 
+#include "levels/HowToPlay.h"
 #include "levels/SceneAnimCoverManager.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Animator.h"
@@ -343,6 +344,14 @@ protected:
         check("cover", {&cover->gameObject()});
         while (cover->isAnimating || doors->currentStateName() != "Open")
             frames(1);
+        frames(2);
+
+        HowToPlay* help = HowToPlay::Instance.get();
+        ASSERT_TRUE(help);
+        help->show(false);
+        frames(2);
+        check("how to play", {&help->gameObject()});
+        help->onTap();
         frames(2);
 
         DialogController& dialogs = *DialogController::instance;

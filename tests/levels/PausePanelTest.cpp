@@ -1,8 +1,13 @@
+#include "enemies/EnemyDispatcher.h"
 #include "levels/DialogPause.h"
+#include "levels/GamePause.h"
+#include "levels/HowToPlay.h"
+#include "platform/device/Device.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/LocalizationManager.h"
 #include "services/PrefKeys.h"
+#include "services/PrefManager.h"
 #include "services/RemoteConfig.h"
 #include "services/Util.h"
 #include "tests/levels/LevelFixture.h"
@@ -19,6 +24,8 @@ protected:
         LevelTest::SetUp();
         RemoteConfig::reset();
         LocalizationManager::reset();
+        // The first-time help was seen and put away: the level is the player's.
+        PrefManager::setHelpSeen();
         loadScene("GameLand");
         frames(5);
     }
@@ -156,6 +163,48 @@ TEST_F(PausePanelTest, TheSliderAndTheInvertToggleSetTheSteeringTheAircraftFlies
     frames(1);
     EXPECT_NEAR(Util::CheckAngle(plane.transform().localEulerAngles().x), 10, 1e-3f)
         << "a quarter inch up at 40 degrees an inch, inverted, raises the pitch by 10";
+}
+
+// The help over a newcomer's first level: it shows until the first tap, which also starts the
+// level waiting at its gate, and never by itself again; the pause panel's "How to play"
+// shows it over the panel, and the tap that puts it away leaves the panel up.
+TEST_F(PausePanelTest, TheHelpShowsOnceOnTheFirstLevelAndAgainFromThePausePanel) {
+    service<Device>().store().deleteKey(PrefKeys::helpSeen.key);
+    PrefManager::setCurrentLevel(0);
+    loadScene("GameAir");
+    frames(2);
+    HowToPlay* help = HowToPlay::Instance.get();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->showing());
+    EXPECT_FALSE(world().findFirst<EnemyDispatcher>()->canStart);
+    Input::pushClick("DontDestroy/HowToPlay/Screen");
+    frames(2);
+    EXPECT_FALSE(help->showing());
+    EXPECT_TRUE(PrefManager::isHelpSeen());
+    size_t loads = 0;
+    for (const auto& e : eventsOf("scene"))
+        loads += e["name"] == "GameAir";
+    EXPECT_EQ(loads, 2u) << "the tap went on to the gate, which reloaded the level";
+    EXPECT_TRUE(world().findFirst<EnemyDispatcher>()->canStart);
+
+    loadScene("GameAir");
+    frames(2);
+    EXPECT_FALSE(help->showing()) << "once seen, not by itself again";
+    PrefManager::setCurrentLevel(1);
+    service<Device>().store().deleteKey(PrefKeys::helpSeen.key);
+    loadScene("GameLand");
+    frames(2);
+    EXPECT_FALSE(help->showing()) << "only the first level opens with it";
+
+    ASSERT_TRUE(GamePause::open("test"));
+    runFor(0.5);
+    Input::pushClick("DialogPause/Panel/HowToPlay");
+    frames(1);
+    EXPECT_TRUE(help->showing());
+    Input::pushClick("DontDestroy/HowToPlay/Screen");
+    frames(1);
+    EXPECT_FALSE(help->showing());
+    EXPECT_TRUE(paused()) << "the panel waits beneath it";
 }
 
 }  // namespace

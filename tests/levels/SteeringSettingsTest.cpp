@@ -2,6 +2,7 @@
 #include "levels/PlayerSteering.h"
 #include "platform/render/Camera.h"
 #include "services/PrefKeys.h"
+#include "services/PrefManager.h"
 #include "services/Util.h"
 #include "tests/levels/LevelFixture.h"
 
@@ -13,6 +14,12 @@ using test::LevelTest;
 class SteeringSettingsTest : public LevelTest {
 protected:
     static constexpr Vec2 kCentre{400, 300};
+
+    // A player who has put the first-time help away steers at once.
+    void SetUp() override {
+        LevelTest::SetUp();
+        PrefManager::setHelpSeen();
+    }
 
     PlayerPlane& plane() { return *world().findFirst<PlayerPlane>(); }
     KeyValueStore& store() { return service<Device>().store(); }

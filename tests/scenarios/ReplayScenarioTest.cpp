@@ -60,10 +60,11 @@ protected:
     static void SetUpTestSuite() {
         dir = new std::filesystem::path(tempDir("replay"));
         std::ofstream(*dir / "input.txt") << kWindowScript;
-        windowCode = run("--scene GameAir --seconds 6.5 --data-dir " + (*dir / "data").string() +
-                             " --input " + (*dir / "input.txt").string() + " --trace " +
-                             (*dir / "window.jsonl").string(),
-                         *dir / "window.log", "SDL_VIDEODRIVER=offscreen ");
+        windowCode =
+            run("--scene GameAir --seconds 6.5 --safe-area 0,40,0,0 --data-dir " +
+                    (*dir / "data").string() + " --input " + (*dir / "input.txt").string() +
+                    " --trace " + (*dir / "window.jsonl").string(),
+                *dir / "window.log", "SDL_VIDEODRIVER=offscreen ");
     }
     static void TearDownTestSuite() { delete dir; }
 
@@ -103,6 +104,8 @@ TEST_F(ReplayRoundTrip, HeadlessReplayRepeatsTheWindowGameEventForEvent) {
         << "the minimising, and the real time it took, are in the file";
     EXPECT_NE(text.find("focus 0"), std::string::npos);
     EXPECT_TRUE(std::regex_search(text, std::regex("\\n[0-9]+ down 640 360\\n")));
+    EXPECT_NE(text.find("\"safeArea\":[0.0,40.0,0.0,0.0]"), std::string::npos)
+        << "the insets the layout followed";
 }
 
 TEST_F(ReplayRoundTrip, AReplayThatNoLongerPlaysTheSameSaysWhereAndWhichVersions) {

@@ -163,6 +163,7 @@ def persistent_root(root):
     s.add("DoorRight", cover, [rect(stretch=((0.5, 0), (1, 1)), pivot=(1, 0.5)),
                                image("UI/CoverDoorRight", raycast=True)], active=False)
     s.add("Badge", cover, [rect(size=(220, 220)), image("UI/Emblem")], active=False)
+    how_to_play(s, top)
     s.write(root, "Levels/DontDestroy")
 
     door_keys = lambda a, b, t: [{"time": 0, "value": [a, 1, 1]}, {"time": t, "value": [b, 1, 1]}]
@@ -213,6 +214,25 @@ def persistent_root(root):
         "defaultState": "Fill",
         "states": [{"name": "Fill", "clip": "Levels/Animation/LoadingBarFill"}],
         "transitions": []})
+
+
+def how_to_play(s, top):
+    """How to steer and fire, over the dialogs and under the cover; a tap anywhere puts it away."""
+    help_id = s.add("HowToPlay", top, canvas(900))
+    screen = s.add("Screen", help_id, [
+        rect(stretch=FULL), image(color=[0, 0, 0, 0.72], raycast=True),
+        {"type": "Button", "fields": {"onClick": [{"target": {"ref": help_id}, "method": "HowToPlay.onTap"}]}}])
+    size = (680, 600)
+    p = place(s, "Panel", screen, (0, 0), [rect(size=size), image("UI/DialogPanel")])
+    ribbon = place(s, "Ribbon", p, (0, size[1] / 2 - 20), [rect(size=(440, 106)), image("UI/DialogRibbon")])
+    place(s, "Title", ribbon, (0, 6), [rect(size=(400, 80)), text(44), SHADOW, key("how_to_play")])
+    place(s, "Touch", p, (-250, 150), [rect(size=(110, 110)), image("UI/Touch")])
+    place(s, "TouchText", p, (60, 150), [rect(size=(480, 110)), text(32, align="MiddleLeft"), SHADOW,
+                                         key("help_touch")])
+    place(s, "Keys", p, (0, 30), [rect(size=(620, 90)), text(30), SHADOW, key("help_keys")])
+    place(s, "Pad", p, (0, -80), [rect(size=(620, 90)), text(30), SHADOW, key("help_pad")])
+    place(s, "Tap", p, (0, -210), [rect(size=(620, 50)), text(36, GOLD), SHADOW, key("help_tap")])
+    s.objects[help_id - 1]["components"].append({"type": "HowToPlay", "fields": {"screen": {"ref": screen}}})
 
 
 # --- Dialogs ------------------------------------------------------------------------------------
@@ -325,8 +345,10 @@ def pause_dialog(root):
     size = (660, 640)
     top = dialog_root(s, "DialogPause", "DialogPause", {"dialogType": "pause"})
     p = panel(s, top, size, "pause_title")
-    big_button(s, p, "Resume", (0, 180), "UI/ButtonGreen", "UI/IconNext", "resume",
-               [{"target": {"ref": top}, "method": "DialogPause.onResume"}], size=(320, 110))
+    big_button(s, p, "Resume", (-150, 180), "UI/ButtonGreen", "UI/IconNext", "resume",
+               [{"target": {"ref": top}, "method": "DialogPause.onResume"}], size=(290, 110))
+    big_button(s, p, "HowToPlay", (150, 180), "UI/ButtonBlue", None, "how_to_play",
+               [{"target": {"ref": top}, "method": "DialogPause.onHelp"}], size=(290, 110))
     place(s, "SteeringLabel", p, (0, 98), [rect(size=(560, 40)), text(30, GOLD), SHADOW, key("steering")])
     # The bar is thin; the finger's area around it is as tall as a button, and reaches down
     # no further than the bar's own half, clear of the panel's centre as well.
