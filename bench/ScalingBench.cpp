@@ -1,11 +1,12 @@
 // How the cost of a headless air fight grows with the fight, on `gunsight sim` of GameAir with
 // its enemy schedule rewritten in a mirror of the resources folder:
 //
-// - BM_DenseSchedule/K: every entry of the stock schedule K times over, and K times as many
-//   aircraft allowed in the sky at once. The counter is the combat's CPU time (the game's user
-//   and system time, from the gate to the outcome) per enemy-second, the sum over aircraft of
-//   the game seconds each was in the fight, so a cost that grows only with the enemies stays
-//   flat from K = 1 to 64.
+// - BM_DenseSchedule/K: every entry of the scene's stock schedule K times over, and K times as
+//   many aircraft allowed in the sky at once. The counter is the fight's CPU time (the game's
+//   user and system time, over the first 40 game seconds after the gate, a lost fight played
+//   again as the autopilot does) per enemy-second, the sum over aircraft of the game seconds
+//   each was in the fight, so a cost that grows only with the enemies stays flat from K = 1
+//   to 64.
 // - BM_FiveMinuteLevel: unarmed aircraft three at a time for five minutes, each shot down
 //   sheds its wing; the CPU time per game second of the first and of the last minute, which a
 //   steady fight keeps the same.
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +49,11 @@ fs::path sourceResources() {
     return GUNSIGHT_SOURCE_RESOURCES;
 }
 
-// A resources folder of links to the real one, but for a GameAir whose dispatcher `edit`
-// rewrites.
+// A resources folder of links to the real one, but for a GameAir whose gate opens a dispatcher
+// of the bench's own: a copy of the scene's, its fields rewritten by `edit`. The level's
+// controller tunes the scene's dispatcher to the difficulty of the level, which would replace
+// any schedule written there; this one it does not know, and the level is never won, so the
+// fight runs for as long as the bench measures it.
 template <class Edit>
 bool mirrorResources(const fs::path& to, Edit edit) {
     const fs::path from = sourceResources();
@@ -62,20 +67,35 @@ bool mirrorResources(const fs::path& to, Edit edit) {
             fs::create_symlink(e.path(), to / "scenes" / e.path().filename());
     std::ifstream in(from / "scenes" / "GameAir.json");
     json scene = json::parse(in, nullptr, false);
-    if (scene.is_discarded())
+    if (scene.is_discarded() || !scene.contains("objects"))
         return false;
-    bool found = false;
+    json* gate = nullptr;
+    std::optional<json> dispatcher;
+    int lastId = 0;
     for (json& object : scene["objects"]) {
+        lastId = std::max(lastId, object.value("id", 0));
         if (!object.contains("components"))
             continue;
-        for (json& component : object["components"])
-            if (component.value("type", "") == "EnemyDispatcher") {
-                edit(component["fields"]);
-                found = true;
-            }
+        for (json& component : object["components"]) {
+            const std::string type = component.value("type", "");
+            if (type == "EnemyDispatcher")
+                dispatcher = object;
+            if (type == "TapToStart")
+                gate = &component["fields"];
+        }
     }
+    if (!gate || !dispatcher)
+        return false;
+    json& bench = *dispatcher;
+    bench["id"] = lastId + 1;
+    bench["name"] = "BenchDispatcher";
+    for (json& component : bench["components"])
+        if (component.value("type", "") == "EnemyDispatcher")
+            edit(component["fields"]);
+    (*gate)["enemyDispatcher"] = {{"ref", lastId + 1}};
+    scene["objects"].push_back(bench);
     std::ofstream(to / "scenes" / "GameAir.json") << scene.dump();
-    return found;
+    return true;
 }
 
 struct Run {
@@ -98,10 +118,9 @@ Run runSim(const fs::path& dir, double seconds, const std::string& trace) {
     return {code == 0, childCpuSeconds() - before};
 }
 
-// What a run's trace tells: when the fight opened and ended, and how long each aircraft was
-// in it.
+// What a run's trace tells: when the fight opened, and how long each aircraft was in it.
 struct Fight {
-    double gate = -1, outcome = -1;
+    double gate = -1;
     // Aircraft that joined between two game times.
     int enemies(double from, double to) const {
         return static_cast<int>(std::count_if(lives.begin(), lives.end(), [&](const auto& life) {
@@ -134,11 +153,6 @@ Fight fightOf(const fs::path& trace) {
         last = std::max(last, t);
         if (ev == "scene" && ++scenes == 2)
             f.gate = t;
-        if (ev == "log" && f.outcome < 0) {
-            const std::string text = j.value("text", "");
-            if (text.starts_with("level won") || text.starts_with("level lost"))
-                f.outcome = t;
-        }
         const std::string name = j.value("name", "");
         if (ev == "spawn" && j.value("template", "").starts_with("EnemyPlane/FlyEnemy")) {
             open[name].push_back(f.lives.size());
@@ -166,6 +180,8 @@ fs::path scratch(const std::string& name) {
 }
 
 void BM_DenseSchedule(benchmark::State& state) {
+    // Game seconds of fight measured after the gate.
+    constexpr double kFight = 40;
     const int k = static_cast<int>(state.range(0));
     const fs::path dir = scratch("dense" + std::to_string(k));
     const bool edited = mirrorResources(dir / "resources", [k](json& fields) {
@@ -181,31 +197,38 @@ void BM_DenseSchedule(benchmark::State& state) {
         return;
     }
     const fs::path trace = dir / "trace.jsonl";
-    if (!runSim(dir, 300, trace.string()).ok) {
+    if (!runSim(dir, 30, trace.string()).ok) {
         state.SkipWithError("gunsight sim failed");
         return;
     }
-    const Fight f = fightOf(trace);
-    if (f.gate < 0 || f.outcome <= f.gate) {
-        state.SkipWithError("no gate or no outcome in the trace");
+    const double gate = fightOf(trace).gate;
+    if (gate < 0) {
+        state.SkipWithError("no gate in the trace");
         return;
     }
+    const double end = gate + kFight;
     std::vector<double> cpus;
     for (auto _ : state) {
-        const Run toGate = runSim(dir, f.gate, "/dev/null");
-        const Run toOutcome = runSim(dir, f.outcome, "/dev/null");
-        if (!toGate.ok || !toOutcome.ok) {
+        const Run toGate = runSim(dir, gate, "/dev/null");
+        const Run toEnd = runSim(dir, end, trace.string());
+        if (!toGate.ok || !toEnd.ok) {
             state.SkipWithError("gunsight sim failed");
             break;
         }
-        state.SetIterationTime(std::max(toOutcome.cpu - toGate.cpu, 1e-9));
-        cpus.push_back(toOutcome.cpu - toGate.cpu);
+        state.SetIterationTime(std::max(toEnd.cpu - toGate.cpu, 1e-9));
+        cpus.push_back(toEnd.cpu - toGate.cpu);
     }
+    const Fight f = fightOf(trace);
     fs::remove_all(dir);
+    // The stock schedule's first entries all come at once, K of each: fewer means the
+    // rewritten schedule did not take.
+    if (f.enemies(gate, end) < 3 * k) {
+        state.SkipWithError("fewer aircraft than the schedule sends");
+        return;
+    }
     const double cpu = median(cpus);
-    const double enemySeconds = f.enemySeconds(f.gate, f.outcome);
-    state.counters["enemies"] = f.enemies(f.gate, f.outcome);
-    state.counters["combat_game_s"] = f.outcome - f.gate;
+    const double enemySeconds = f.enemySeconds(gate, end);
+    state.counters["enemies"] = f.enemies(gate, end);
     state.counters["combat_cpu_s"] = cpu;
     state.counters["enemy_s"] = enemySeconds;
     state.counters["cpu_ms_per_enemy_s"] = enemySeconds > 0 ? cpu * 1e3 / enemySeconds : 0;

@@ -37,14 +37,15 @@ int main(int argc, char** argv) {
             gs::AdsControllerBase::bind({});
     };
     // `--autopilot` plays through the same pointer events a finger gives, before each frame.
-    std::optional<gs::Autopilot> autopilot;
-    game.beforeFrame = [&autopilot](gs::Engine&, const gs::HostOptions& options) {
+    // The hook owns it: the page's loop runs on after main has returned.
+    game.beforeFrame = [autopilot = std::make_shared<std::optional<gs::Autopilot>>()](
+                           gs::Engine&, const gs::HostOptions& options) {
         if (!options.autopilot)
             return;
-        if (!autopilot)
-            autopilot.emplace(gs::Autopilot::styleNamed(options.autopilotStyle)
-                                  .value_or(gs::Autopilot::Style::plain));
-        autopilot->beforeFrame();
+        if (!*autopilot)
+            autopilot->emplace(gs::Autopilot::styleNamed(options.autopilotStyle)
+                                   .value_or(gs::Autopilot::Style::plain));
+        (*autopilot)->beforeFrame();
     };
     game.makeRenderer = []() -> std::unique_ptr<gs::FrameRenderer> {
         return gs::GlRenderer::create();

@@ -50,13 +50,15 @@ void LevelHud::onUpdate() {
 int LevelHud::remaining() const {
     if (const EnemyDispatcher* dispatcher = enemyDispatcher.get()) {
         const auto inFight = dispatcher->enemiesInFight();
-        const auto flying = std::ranges::count_if(
-            inFight, [](const Ref<FlyEnemy>& e) { return e.get() != nullptr; });
+        const auto flying =
+            std::count_if(inFight.begin(), inFight.end(),
+                          [](const Ref<FlyEnemy>& e) { return e.get() != nullptr; });
         return static_cast<int>(dispatcher->config.size()) + static_cast<int>(flying);
     }
     if (const LandController* land = landController.get())
-        return static_cast<int>(std::ranges::count_if(
-            land->allTarget, [](const Ref<LandTarget>& t) { return t.get() != nullptr; }));
+        return static_cast<int>(
+            std::count_if(land->allTarget.begin(), land->allTarget.end(),
+                          [](const Ref<LandTarget>& t) { return t.get() != nullptr; }));
     return -1;
 }
 

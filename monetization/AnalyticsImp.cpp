@@ -2,6 +2,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/core/Portable.h"
 #include "platform/device/Device.h"
 
 #include <algorithm>
@@ -11,11 +12,16 @@ namespace gs {
 
 namespace {
 
-template <class T>
-std::string numberText(T number) {
+std::string numberText(std::int64_t number) {
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
     return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+std::string numberText(float number) {
+    return shortestText(number);
+}
+std::string numberText(double number) {
+    return shortestText(number);
 }
 
 }  // namespace

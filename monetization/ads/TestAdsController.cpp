@@ -17,6 +17,16 @@
 
 namespace gs {
 
+#ifdef __EMSCRIPTEN__
+// A page has one thread (threads would need headers from its host that most static hosts do
+// not send): reports are raised at once, in the order they are handed over, as a simulated
+// network's are once drained.
+class TestAdsController::ReportThread {
+public:
+    void post(std::function<void()> report) { report(); }
+    void drain() {}
+};
+#else
 // The network's own thread: reports are raised there in the order they were handed over.
 class TestAdsController::ReportThread {
 public:
@@ -67,11 +77,12 @@ private:
 
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<std::function<void()>> queue;
+    std::deque<std::function<void()> > queue;
     uint64_t posted = 0, raised = 0;
     bool stopping = false;
     std::thread worker;
 };
+#endif
 
 double TestAdsController::lengthOf(Kind kind) {
     return kind == Kind::RewardVideo ? rewardVideoSeconds : interstitialSeconds;

@@ -122,6 +122,8 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         ->check(CLI::ExistingFile);
     app.add_option("--trace", o.tracePath,
                    "write the run trace to this file ('-': standard output)");
+    CLI::Option* playAutopilot =
+        autopilotOption(app, "play by itself in the window (plain, human or novice)");
 
     CLI::App* replay = app.add_subcommand("replay", "watch a recorded game in a window");
     replay->add_option("FILE", o.replayPath, "the replay")->required()->check(CLI::ExistingFile);
@@ -157,7 +159,8 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     if (replay->parsed())
         o.mode = "replay";
     o.timed = o.mode != "play" || playSeconds->count() > 0;
-    o.autopilot = simAutopilot->count() > 0 || shotAutopilot->count() > 0;
+    o.autopilot =
+        simAutopilot->count() > 0 || shotAutopilot->count() > 0 || playAutopilot->count() > 0;
     if (o.autopilot && o.autopilotStyle.empty())
         o.autopilotStyle = "plain";
     auto refuse = [&](const char* message) {

@@ -76,7 +76,8 @@ struct GameSetup {
     std::function<void(Engine&, const HostOptions&)> start;
     // Runs before the engine goes, to let go of what `start` made around it.
     std::function<void()> stop;
-    // Runs every frame before it, in headless runs (the autopilot plays through it).
+    // Runs every frame before it, in headless runs and in a window on the autopilot (which
+    // plays through it).
     std::function<void(Engine&, const HostOptions&)> beforeFrame;
     // The persisted settings for the trace's last line.
     std::function<nlohmann::json()> prefsSnapshot;

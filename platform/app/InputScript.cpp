@@ -1,6 +1,7 @@
 #include "platform/app/InputScript.h"
 
 #include "platform/core/Input.h"
+#include "platform/core/Portable.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Screen.h"
 
@@ -18,9 +19,7 @@ namespace gs {
 namespace {
 
 bool parseNumber(const std::string& s, double& out) {
-    const char* end = s.data() + s.size();
-    auto r = std::from_chars(s.data(), end, out);
-    return r.ec == std::errc{} && r.ptr == end && std::isfinite(out);
+    return parseFloat(s.data(), s.data() + s.size(), out) && std::isfinite(out);
 }
 
 // Length of the well-formed UTF-8 sequence at the start of `s`, 0 when there is none.
@@ -142,11 +141,7 @@ std::optional<InputScriptEvent> parseInputEvent(const std::vector<std::string>& 
 
 std::string formatInputEvent(const InputScriptEvent& e) {
     using Verb = InputScriptEvent::Verb;
-    auto number = [](float v) {
-        char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        return std::string(buf, r.ptr);
-    };
+    auto number = [](float v) { return shortestText(v); };
     auto point = [&](const char* verb) {
         return std::string(verb) + " " + number(e.x) + " " + number(e.y);
     };
@@ -169,11 +164,8 @@ std::string formatInputEvent(const InputScriptEvent& e) {
             return e.focused ? "focus 1" : "focus 0";
         case Verb::Screen:
             return point("screen");
-        case Verb::Absent: {
-            char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, e.seconds);
-            return "absent " + std::string(buf, r.ptr);
-        }
+        case Verb::Absent:
+            return "absent " + shortestText(e.seconds);
     }
     return "back";
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonDepth.h"
+#include "platform/core/Portable.h"
 #include "platform/core/World.h"
 
 #include <bit>
@@ -39,7 +40,7 @@ void digestTree(Fnv& f, const GameObject& o) {
     const Vec3 p = o.transform().position();
     const Quat q = o.transform().rotation();
     for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
-        f.value(std::bit_cast<uint32_t>(v));
+        f.value(bitCast<uint32_t>(v));
     f.value(o.childCount());
     for (size_t i = 0; i < o.childCount(); ++i)
         digestTree(f, o.child(i));
@@ -71,7 +72,7 @@ bool parseWhole(const std::string& s, T& out, int base = 10) {
 uint64_t Replay::digest(World& w, int64_t frame, double gameTime) {
     Fnv f;
     f.value(frame);
-    f.value(std::bit_cast<uint64_t>(gameTime));
+    f.value(bitCast<uint64_t>(gameTime));
     digestScene(f, w.keptScene());
     digestScene(f, w.activeScene());
     return f.h;

@@ -9,6 +9,10 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -133,6 +137,18 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         w->pad = std::make_unique<PadInput>();
     const DriverAllocations driverAllocations;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    int width = options.width, height = options.height;
+#ifdef __EMSCRIPTEN__
+    // The canvas fills the page (web/index.html), and follows it as it turns or resizes.
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) ==
+            EMSCRIPTEN_RESULT_SUCCESS &&
+        cssWidth >= 1 && cssHeight >= 1) {
+        width = static_cast<int>(cssWidth);
+        height = static_cast<int>(cssHeight);
+    }
+    flags |= SDL_WINDOW_RESIZABLE;
+#endif
     if (options.hidden)
         flags |= SDL_WINDOW_HIDDEN;
     if (options.resizable)
@@ -141,7 +157,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         requestContext(kind);
         // The window is made for the context's attributes, so each try makes its own.
         w->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+                                     SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!w->window) {
             error = SDL_GetError();
             continue;
@@ -398,6 +414,23 @@ bool Window::pumpEvents(Engine& engine, std::vector<InputScriptEvent>* happened)
                         isMinimised = false;
                         lifecycle(Verb::Resume);
                         break;
+#ifdef __EMSCRIPTEN__
+                    // A page has no minimise: hidden (another tab, the phone's home screen,
+                    // the screen off) is its background.
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        if (!isMinimised) {
+                            releasePointer();
+                            isMinimised = true;
+                            lifecycle(Verb::Pause);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (isMinimised) {
+                            isMinimised = false;
+                            lifecycle(Verb::Resume);
+                        }
+                        break;
+#endif
                     default:
                         break;
                 }

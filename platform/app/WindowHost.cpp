@@ -2,6 +2,9 @@
 // by the renderer the entry point provides.
 
 #include "platform/app/Host.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/app/BrowserLoop.h"
+#endif
 #include "platform/app/HostServices.h"
 #include "platform/app/PngFile.h"
 #include "platform/app/ProcessStart.h"
@@ -346,27 +349,57 @@ private:
 
 }  // namespace
 
-int runWindowed(const HostOptions& given, const GameSetup& setup) {
-    HostOptions options = given;
-    options.logFile = true;
+namespace {
+
+// Everything a window run holds, in the order it is made (and so let go of in reverse): one
+// object, so that the page, whose loop outlives the call that starts it, can keep it.
+struct WindowedRun {
+    HostOptions options;
+    GameSetup setup;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<FrameRenderer> renderer;
+    std::optional<ScriptedWindowInput> scripted;
+    std::optional<TraceRecorder> trace;
+    std::vector<double> frameMs;
+    RunStats run;
+    std::unique_ptr<Engine> running;
+    std::optional<WindowView> view;
+    FrameSystemToken viewToken;
+    std::optional<ReplayRecording> recording;
+    ServiceToken rumbleToken;
+    SteadyClock::time_point last;
+    std::vector<InputScriptEvent> happened;
+    bool firstFrame = true;
+};
+
+}  // namespace
+
+int runWindowed(const HostOptions& givenOptions, const GameSetup& givenSetup) {
+    if (!givenSetup.makeRenderer)
+        return runHeadlessInstead(givenOptions, givenSetup, "this build has no renderer");
+    auto state = std::make_unique<WindowedRun>();
+    WindowedRun& r = *state;
+    r.options = givenOptions;
+    r.options.logFile = true;
+    r.setup = givenSetup;
     // What the window's start says is written to the log file once the data folder is known.
     log::holdForFile();
-    if (!setup.makeRenderer)
-        return runHeadlessInstead(options, setup, "this build has no renderer");
+    const HostOptions& options = r.options;
+    const GameSetup& setup = r.setup;
     std::string error;
-    auto window =
-        Window::open({.width = options.screenWidth, .height = options.screenHeight}, error);
-    if (!window)
+    r.window = Window::open({.width = options.screenWidth, .height = options.screenHeight}, error);
+    if (!r.window)
         return runHeadlessInstead(options, setup, error);
-    window->presentBlank();
-    const double blankMs = msSinceProcessStart();
-    auto renderer = setup.makeRenderer();
-    if (!renderer)
+    Window& window = *r.window;
+    window.presentBlank();
+    r.run.blankMs = msSinceProcessStart();
+    r.renderer = setup.makeRenderer();
+    if (!r.renderer)
         return runHeadlessInstead(options, setup, "the renderer does not start");
+    FrameRenderer& renderer = *r.renderer;
     if (options.renderScale)
-        renderer->setRenderScale(*options.renderScale);
+        renderer.setRenderScale(*options.renderScale);
 
-    std::optional<ScriptedWindowInput> scripted;
     if (options.inputPath) {
         InputScriptError err;
         auto parsed = InputScript::load(*options.inputPath, err);
@@ -375,117 +408,143 @@ int runWindowed(const HostOptions& given, const GameSetup& setup) {
                          err.message.c_str());
             return 2;
         }
-        scripted.emplace(std::move(*parsed));
+        r.scripted.emplace(std::move(*parsed));
     }
-    std::optional<TraceRecorder> trace;
     if (options.tracePath) {
-        trace.emplace(*options.tracePath);
-        if (!trace->ok())
+        r.trace.emplace(*options.tracePath);
+        if (!r.trace->ok())
             return 1;
     }
 
-    std::vector<double> frameMs;
-    RunStats run;
-    run.blankMs = blankMs;
-    {
-        auto running = startEngine(options, {.live = true,
-                                             .screenWidth = window->drawableWidth(),
-                                             .screenHeight = window->drawableHeight(),
-                                             .displayDpi = window->displayDpi()});
-        Engine& engine = *running;
-        engine.clock().setTargetFrameRate(options.fps);
-        WindowView view(*window, *renderer, options.stats);
-        FrameSystemToken viewToken = engine.addSystem(view);
-        ReplayRecording recording(options, setup);
-        ServiceToken rumbleToken;
-        if (Rumble* rumble = window->rumble())
-            rumbleToken = engine.provide<Rumble>(*rumble);
-        if (auto failed = startGame(engine, options, setup))
-            return *failed;
+    r.running = startEngine(options, {.live = true,
+                                      .screenWidth = window.drawableWidth(),
+                                      .screenHeight = window.drawableHeight(),
+                                      .displayDpi = window.displayDpi()});
+    Engine& engine = *r.running;
+    engine.clock().setTargetFrameRate(options.fps);
+    r.view.emplace(window, renderer, options.stats);
+    r.viewToken = engine.addSystem(*r.view);
+    r.recording.emplace(options, setup);
+    if (Rumble* rumble = window.rumble())
+        r.rumbleToken = engine.provide<Rumble>(*rumble);
+    if (auto failed = startGame(engine, options, setup))
+        return *failed;
 
-        auto last = SteadyClock::now();
-        std::vector<InputScriptEvent> happened;
-        bool firstFrame = true;
-        StopSignals signals;
-        while (true) {
-            if (StopSignals::received())
-                break;
-            if (scripted)
-                scripted->post(*window, engine.clock().unscaledTime());
-            if (!window->pumpEvents(engine, &happened))
-                break;
-            if (options.timed && engine.clock().time() >= options.seconds - 1e-9)
-                break;
-            if (window->minimised()) {
-                // Nothing shows and the game is paused: wait for the window to come back.
-                // The real clock counts the absence, which the game may ask about on return.
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                const auto now = SteadyClock::now();
-                InputScriptEvent away;
-                away.verb = InputScriptEvent::Verb::Absent;
-                away.seconds = std::chrono::duration<double>(now - last).count();
-                applyInputEvent(engine, away);
-                happened.push_back(away);
-                last = now;
-                if (scripted)
-                    scripted->postNext(*window);
-                continue;
-            }
-            const auto start = SteadyClock::now();
-            // Whole microseconds, as the replay keeps them.
-            const int64_t micros =
-                Replay::toMicros(std::chrono::duration<double>(start - last).count());
-            last = start;
-            const double dt = static_cast<double>(micros) / 1e6;
-            engine.frame(dt);
-            recording.frame(engine, micros, happened);
-            happened.clear();
-            if (options.stats)
-                frameMs.push_back(secondsSince(start) * 1000);
-            // The starting scene joins the world at the end of the first frame, so that frame
-            // draws nothing, as the blank did. It is not presented and its period not waited
-            // out: the blank stays on screen and the picture comes a frame (with vsync, a
-            // refresh) sooner. Every later frame is presented, whatever it draws.
-            const bool draws = renderer->lastFrameStats().drawCalls > 0;
-            const bool shown = draws || !firstFrame;
-            firstFrame = false;
-            if (shown)
-                window->swap();
-            const double busy = secondsSince(start);
-            renderer->frameDone(busy);
-            if (options.stats) {
-                if (run.firstSwapMs < 0 && draws)
-                    run.firstSwapMs = msSinceProcessStart();
-                if (run.frames++ > 0)
-                    run.intervalMs.push_back(dt * 1000);
-                run.busyMs.push_back(busy * 1000);
-                run.scales.push_back(renderer->lastFrameStats().renderScale);
-            }
-            if (!shown)
-                continue;
-            // Vsync paces the frames where it works; the game's target frame rate caps them
-            // either way.
-            const int target = engine.clock().targetFrameRate();
-            const double period = target > 0 ? 1.0 / target : window->hasVsync() ? 0 : 1.0 / 60;
-            const double left = period - secondsSince(start);
-            if (left > 0)
-                std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    r.last = SteadyClock::now();
+    // The real clock counts an absence, which the game may ask about on return.
+    auto passAbsence = [&r, &engine](SteadyClock::time_point now) {
+        InputScriptEvent away;
+        away.verb = InputScriptEvent::Verb::Absent;
+        away.seconds = std::chrono::duration<double>(now - r.last).count();
+        applyInputEvent(engine, away);
+        r.happened.push_back(away);
+        r.last = now;
+    };
+    // One turn of the loop: false once the run is over. `waitMs` is how long to wait before
+    // the next turn (the browser's own frame callback paces the page instead).
+    auto step = [&r, &options, &setup, &engine, &window, &renderer,
+                 passAbsence](double& waitMs) -> bool {
+        waitMs = 0;
+        if (StopSignals::received())
+            return false;
+        if (r.scripted)
+            r.scripted->post(window, engine.clock().unscaledTime());
+        const size_t before = r.happened.size();
+        if (!window.pumpEvents(engine, &r.happened))
+            return false;
+        if (options.timed && engine.clock().time() >= options.seconds - 1e-9)
+            return false;
+        if (window.minimised()) {
+            // Nothing shows and the game is paused: wait for the window to come back.
+            waitMs = 50;
+            passAbsence(SteadyClock::now());
+            if (r.scripted)
+                r.scripted->postNext(window);
+            return true;
         }
-        recording.close(engine);
+        // A page hidden and shown again between two of its frames gets no turn in between
+        // (the browser stops calling it): the time it was away is an absence too.
+        for (size_t i = before; i < r.happened.size(); ++i)
+            if (r.happened[i].verb == InputScriptEvent::Verb::Pause) {
+                passAbsence(SteadyClock::now());
+                break;
+            }
+        const auto start = SteadyClock::now();
+        // Whole microseconds, as the replay keeps them.
+        const int64_t micros =
+            Replay::toMicros(std::chrono::duration<double>(start - r.last).count());
+        r.last = start;
+        const double dt = static_cast<double>(micros) / 1e6;
+        if (options.autopilot && setup.beforeFrame)
+            setup.beforeFrame(engine, options);
+        engine.frame(dt);
+        r.recording->frame(engine, micros, r.happened);
+        r.happened.clear();
+        if (options.stats)
+            r.frameMs.push_back(secondsSince(start) * 1000);
+        // The starting scene joins the world at the end of the first frame, so that frame
+        // draws nothing, as the blank did. It is not presented and its period not waited
+        // out: the blank stays on screen and the picture comes a frame (with vsync, a
+        // refresh) sooner. Every later frame is presented, whatever it draws.
+        const bool draws = renderer.lastFrameStats().drawCalls > 0;
+        const bool shown = draws || !r.firstFrame;
+        r.firstFrame = false;
+        if (shown)
+            window.swap();
+        const double busy = secondsSince(start);
+        renderer.frameDone(busy);
+        if (options.stats) {
+            if (r.run.firstSwapMs < 0 && draws)
+                r.run.firstSwapMs = msSinceProcessStart();
+            if (r.run.frames++ > 0)
+                r.run.intervalMs.push_back(dt * 1000);
+            r.run.busyMs.push_back(busy * 1000);
+            r.run.scales.push_back(renderer.lastFrameStats().renderScale);
+        }
+        if (!shown)
+            return true;
+        // Vsync paces the frames where it works; the game's target frame rate caps them
+        // either way.
+        const int target = engine.clock().targetFrameRate();
+        const double period = target > 0 ? 1.0 / target : window.hasVsync() ? 0 : 1.0 / 60;
+        waitMs = (period - secondsSince(start)) * 1000;
+        return true;
+    };
+    auto finish = [&r, &setup, &options] {
+        r.recording->close(*r.running);
         const int stoppedBy = StopSignals::received();
         if (stoppedBy)
             log::warn("game stopped by {}", StopSignals::name(stoppedBy));
-        if (trace)
-            trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
-                                           : storeSnapshot(service<Device>().store()),
-                       stoppedBy ? StopSignals::name(stoppedBy) : "");
+        if (r.trace)
+            r.trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
+                                             : storeSnapshot(service<Device>().store()),
+                         stoppedBy ? StopSignals::name(stoppedBy) : "");
         if (setup.stop)
             setup.stop();
         if (options.stats)
-            printStats(run, frameMs, view);
-        if (stoppedBy)
-            return StopSignals::exitCode(stoppedBy);
-    }
+            printStats(r.run, r.frameMs, *r.view);
+    };
+#ifdef __EMSCRIPTEN__
+    // The page's loop is the browser's, and outlives this call: the run is handed to it whole,
+    // and ends with the page (or when the run is over, where it is let go of as here).
+    runBrowserLoop(
+        window, [state = std::shared_ptr<WindowedRun>(std::move(state)), step, finish]() mutable {
+            double waitMs = 0;
+            if (step(waitMs))
+                return true;
+            finish();
+            state.reset();
+            return false;
+        });
+#endif
+    StopSignals signals;
+    for (double waitMs = 0; step(waitMs);)
+        if (waitMs > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(waitMs));
+    finish();
+    // The run's engine, and with it the settings store's last writes, goes as `state` does.
+    if (const int stoppedBy = StopSignals::received())
+        return StopSignals::exitCode(stoppedBy);
     return 0;
 }
 

@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
 #include <alsa/asoundlib.h>
+#endif
 
 #include <cmath>
 #include <cstdarg>
@@ -101,6 +103,7 @@ private:
     Music music;
 };
 
+#ifndef __EMSCRIPTEN__
 // The sound driver reports every device it probes and misses straight to the terminal; on a
 // machine without a sound card that is a screenful before the one line that says sound is off.
 void quietDriverReport(const char* file, int line, const char* function, int err, const char* fmt,
@@ -113,11 +116,14 @@ void quietDriverReport(const char* file, int line, const char* function, int err
     log::debug("sound driver: {}:{} ({}) {}{}", file, line, function, text,
                err ? std::string(": ") + snd_strerror(err) : std::string());
 }
+#endif
 
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
+#ifndef __EMSCRIPTEN__
     snd_lib_error_set_handler(quietDriverReport);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -116,7 +116,7 @@ void GameObject::removeComponent(Component& c) {
 }
 
 bool GameObject::hadRemoved(std::string_view typeName) const {
-    return std::ranges::find(removedTypes, typeName) != removedTypes.end();
+    return std::find(removedTypes.begin(), removedTypes.end(), typeName) != removedTypes.end();
 }
 
 void GameObject::keepAcrossScenes() {

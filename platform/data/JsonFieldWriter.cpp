@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Portable.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -11,10 +12,7 @@ namespace gs {
 using nlohmann::json;
 
 json JsonFieldWriter::number(float f) {
-    char buf[32];
-    auto end = std::to_chars(buf, buf + sizeof buf - 1, f).ptr;
-    *end = '\0';
-    return std::strtod(buf, nullptr);
+    return std::strtod(shortestText(f).c_str(), nullptr);
 }
 
 json JsonFieldWriter::array(Vec3 v) {

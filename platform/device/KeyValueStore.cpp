@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
+#include "platform/device/StoreSync.h"
 
 #include <sqlite3.h>
 
@@ -140,6 +141,8 @@ KeyValueStore::~KeyValueStore() {
             log::error("Settings store {} could not save the last changes before closing ({})",
                        path.string(), failure);
     }
+    if (pageConnection)
+        sqlite3_close(pageConnection);
     closeDatabase();
 }
 
@@ -364,6 +367,16 @@ bool KeyValueStore::submit(Changes changes) {
         }
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The page has no threads to spare, and needs none here: its file is in memory until
+    // persistStoreSoon copies it out, so a commit costs the frame next to nothing.
+    {
+        std::lock_guard guard(lock);
+        pending.absorb(std::move(changes));
+        ++submitted;
+    }
+    writeOnce(pageConnection);
+#else
     {
         std::lock_guard guard(lock);
         pending.absorb(std::move(changes));
@@ -372,7 +385,42 @@ bool KeyValueStore::submit(Changes changes) {
             writer = std::thread(&KeyValueStore::writerLoop, this);
     }
     wake.notify_one();
+#endif
     return true;
+}
+
+KeyValueStore::Commit KeyValueStore::writeOnce(sqlite3*& connection) {
+    std::unique_lock guard(lock);
+    inFlight = std::move(pending);
+    pending = {};
+    const std::uint64_t upTo = submitted;
+    ++started;
+    const auto hook = committedHook;
+    guard.unlock();
+    std::string why;
+    const Commit result = commit(connection, inFlight, why);
+    // Before a flush hears of it, so that what the hook does is part of being written.
+    if (result == Commit::Done) {
+        persistStoreSoon();
+        if (hook)
+            hook();
+    }
+    guard.lock();
+    ++finished;
+    if (result == Commit::Done) {
+        committed = upTo;
+        inFlight = {};
+        state = WriterState::Writing;
+    } else {
+        // Back in front of whatever came in meanwhile, which is newer.
+        inFlight.absorb(std::move(pending));
+        pending = std::move(inFlight);
+        inFlight = {};
+        state = result == Commit::Busy ? WriterState::Locked : WriterState::Failing;
+        failure = why;
+    }
+    progress.notify_all();
+    return result;
 }
 
 void KeyValueStore::writerLoop() {
@@ -382,32 +430,9 @@ void KeyValueStore::writerLoop() {
         wake.wait(guard, [&] { return stopping || !pending.empty(); });
         if (pending.empty())
             break;
-        inFlight = std::move(pending);
-        pending = {};
-        const std::uint64_t upTo = submitted;
-        ++started;
-        const auto hook = committedHook;
         guard.unlock();
-        std::string why;
-        const Commit result = commit(connection, inFlight, why);
-        // Before a flush hears of it, so that what the hook does is part of being written.
-        if (result == Commit::Done && hook)
-            hook();
+        const Commit result = writeOnce(connection);
         guard.lock();
-        ++finished;
-        if (result == Commit::Done) {
-            committed = upTo;
-            inFlight = {};
-            state = WriterState::Writing;
-        } else {
-            // Back in front of whatever came in meanwhile, which is newer.
-            inFlight.absorb(std::move(pending));
-            pending = std::move(inFlight);
-            inFlight = {};
-            state = result == Commit::Busy ? WriterState::Locked : WriterState::Failing;
-            failure = why;
-        }
-        progress.notify_all();
         if (result == Commit::Done)
             continue;
         if (stopping) {
@@ -489,7 +514,8 @@ KeyValueStore::Commit KeyValueStore::commit(sqlite3*& connection, const Changes&
 bool KeyValueStore::flush() {
     if (!writer.joinable()) {
         report();
-        return onDisk && writable;
+        std::lock_guard guard(lock);
+        return onDisk && writable && committed == submitted;
     }
     std::unique_lock guard(lock);
     // Done when they are committed, or when an attempt that began after this call (so with

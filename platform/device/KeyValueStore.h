@@ -109,6 +109,8 @@ private:
     bool change(std::string_view key, std::optional<Value> value);
     bool submit(Changes changes);
     void writerLoop();
+    // One attempt at what is pending, on the calling thread.
+    Commit writeOnce(sqlite3*& connection);
     Commit commit(sqlite3*& writer, const Changes& changes, std::string& why) const;
     void report();
     bool reload() const;
@@ -142,6 +144,7 @@ private:
     bool lostAtClose = false;
     std::function<void()> committedHook;
     std::thread writer;
+    sqlite3* pageConnection = nullptr;  // the browser's writer connection, which has no thread
     // What the main thread last said of the writer's state.
     WriterState said = WriterState::Writing;
 };

@@ -4,15 +4,21 @@
 #include "platform/core/Trace.h"
 #include "platform/device/WebUrl.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace gs {
 
@@ -23,9 +29,14 @@ UrlOpener::~UrlOpener() {
 }
 
 UrlOpener::Mode UrlOpener::defaultMode() {
+#ifdef __EMSCRIPTEN__
+    // The page opens a link in a new tab of the browser it runs in.
+    return Mode::Launch;
+#else
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && x[0]) || (wayland && wayland[0]) ? Mode::Launch : Mode::RecordOnly;
+#endif
 }
 
 bool UrlOpener::open(std::string_view url) {
@@ -34,6 +45,10 @@ bool UrlOpener::open(std::string_view url) {
         return false;
     }
     std::string text(url);
+#ifdef __EMSCRIPTEN__
+    if (mode == Mode::Launch)
+        EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, text.c_str());
+#else
     if (mode == Mode::Launch) {
         std::string program = "xdg-open";
         char* argv[] = {program.data(), text.data(), nullptr};
@@ -45,16 +60,19 @@ bool UrlOpener::open(std::string_view url) {
         }
         launched.push_back(pid);
     }
+#endif
     accepted.push_back(text);
     trace::record("url", {{"url", text}});
     return true;
 }
 
 void UrlOpener::reap() {
+#ifndef __EMSCRIPTEN__
     std::erase_if(launched, [](pid_t pid) {
         int status = 0;
         return waitpid(pid, &status, WNOHANG) != 0;
     });
+#endif
 }
 
 }  // namespace gs

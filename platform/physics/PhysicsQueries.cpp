@@ -264,18 +264,77 @@ void keep(const Candidate& c, const std::pair<float, size_t>& entry, Target& t) 
     t.order = entry.second;
 }
 
+// The grid cube of a coordinate (kCellRange when it is past what the grid's keys hold); a
+// cube's edge is about the size of the game's fights, several aircraft across.
+constexpr float kGridCell = 32;
+constexpr int64_t kCellRange = int64_t{1} << 20;
+int64_t cellOf(float v) {
+    const float c = std::floor(v / kGridCell);
+    return c > -kCellRange && c < kCellRange ? static_cast<int64_t>(c) : kCellRange;
+}
+uint64_t cellKey(int64_t x, int64_t y, int64_t z) {
+    return static_cast<uint64_t>(x + kCellRange) << 42 |
+           static_cast<uint64_t>(y + kCellRange) << 21 | static_cast<uint64_t>(z + kCellRange);
+}
+
+// Calls `each(key)` for every cube the box from `lo` to `hi` touches; false, calling nothing,
+// when it spans more than `span` cubes along an axis or reaches past the grid.
+template <class Each>
+bool eachCell(const btVector3& lo, const btVector3& hi, int span, Each each) {
+    int64_t from[3], to[3];
+    for (int i = 0; i < 3; ++i) {
+        from[i] = cellOf(lo[i]);
+        to[i] = cellOf(hi[i]);
+        if (from[i] == kCellRange || to[i] == kCellRange || to[i] - from[i] >= span)
+            return false;
+    }
+    for (int64_t x = from[0]; x <= to[0]; ++x)
+        for (int64_t y = from[1]; y <= to[1]; ++y)
+            for (int64_t z = from[2]; z <= to[2]; ++z)
+                each(cellKey(x, y, z));
+    return true;
+}
+
+// The bounds of the ray from `origin` as far as `length` along `dir`.
+std::pair<btVector3, btVector3> rayBox(Vec3 origin, Vec3 dir, float length) {
+    btVector3 lo = toBullet(origin), hi = lo;
+    const btVector3 end = toBullet(origin + dir * length);
+    lo.setMin(end);
+    hi.setMax(end);
+    return {lo, hi};
+}
+
 }  // namespace
+
+void PhysicsQueries::fileInGrid(Candidates& set) {
+    for (uint32_t i = 0; i < set.items.size(); ++i) {
+        const Candidate& c = set.items[i];
+        if (!eachCell(c.lo, c.hi, Candidates::kSpan,
+                      [&](uint64_t key) { set.cells[key].push_back(i); }))
+            set.everywhere.push_back(i);
+    }
+    set.seen.assign(set.items.size(), 0);
+}
+
+bool PhysicsQueries::listed(const Candidates& set, Vec3 origin, Vec3 dir, float maxDistance) {
+    if (!set.overflow)
+        return true;
+    if (!std::isfinite(maxDistance))
+        return false;
+    const auto [lo, hi] = rayBox(origin, dir, maxDistance);
+    return eachCell(lo, hi, Candidates::kSpan, [](uint64_t) {});
+}
 
 PhysicsQueries::PhysicsQueries(btCollisionWorld& w, btBroadphaseInterface& b,
                                const std::vector<Collider*>& c, TransformSync& t)
     : world(w), broadphase(b), colliders(c), transforms(t) {}
 
-const PhysicsQueries::Candidates& PhysicsQueries::candidates(Filter filter, uint64_t poseEpoch) {
+PhysicsQueries::Candidates& PhysicsQueries::candidates(Filter filter, uint64_t poseEpoch) {
     if (candidateEpoch != poseEpoch) {
         candidateSets.clear();
         candidateEpoch = poseEpoch;
     }
-    for (const Candidates& set : candidateSets)
+    for (Candidates& set : candidateSets)
         if (set.filter.mask == filter.mask && set.filter.skipTriggers == filter.skipTriggers)
             return set;
     Candidates& set = candidateSets.emplace_back();
@@ -284,11 +343,6 @@ const PhysicsQueries::Candidates& PhysicsQueries::candidates(Filter filter, uint
         ColliderProxy& p = *c->proxy;
         if (p.mode == Mode::Detached || !filter.accepts(p))
             continue;
-        if (set.items.size() == Candidates::kLimit) {
-            set.overflow = true;
-            set.items.clear();
-            break;
-        }
         Candidate rc{&p, p.object.get(), p.shape.get(), {}, {}, {}};
         if (p.mode == Mode::Child) {
             BodyProxy& bp = *p.body->proxy;
@@ -299,6 +353,10 @@ const PhysicsQueries::Candidates& PhysicsQueries::candidates(Filter filter, uint
         }
         rc.shape->getAabb(rc.pose, rc.lo, rc.hi);
         set.items.push_back(rc);
+    }
+    if (set.items.size() > Candidates::kLimit) {
+        set.overflow = true;
+        fileInGrid(set);
     }
     return set;
 }
@@ -316,14 +374,33 @@ float PhysicsQueries::rayLength(Vec3 origin, Vec3 dir, float maxDistance) const 
     return std::min(maxDistance, exit);
 }
 
-bool PhysicsQueries::enterBounds(const Candidates& set, Vec3 origin, Vec3 dir) {
+bool PhysicsQueries::enterBounds(Candidates& set, Vec3 origin, Vec3 dir, float maxDistance) {
     Vec3 inverse{1 / dir.x, 1 / dir.y, 1 / dir.z};
     entries.clear();
-    for (size_t i = 0; i < set.items.size(); ++i) {
+    auto offer = [&](size_t i) {
         const Candidate& c = set.items[i];
         if (auto enter =
                 rayEntersBox(origin, inverse, c.lo, c.hi, std::numeric_limits<float>::infinity()))
             entries.push_back({*enter, i});
+    };
+    if (!set.overflow) {
+        for (size_t i = 0; i < set.items.size(); ++i)
+            offer(i);
+    } else {
+        const uint32_t query = ++set.queries;
+        const auto [lo, hi] = rayBox(origin, dir, maxDistance);
+        eachCell(lo, hi, Candidates::kSpan, [&](uint64_t key) {
+            auto cell = set.cells.find(key);
+            if (cell == set.cells.end())
+                return;
+            for (uint32_t i : cell->second)
+                if (set.seen[i] != query) {
+                    set.seen[i] = query;
+                    offer(i);
+                }
+        });
+        for (uint32_t i : set.everywhere)
+            offer(i);
     }
     std::sort(entries.begin(), entries.end());
     return !entries.empty();
@@ -339,9 +416,10 @@ std::optional<RaycastHit> PhysicsQueries::raycast(Vec3 origin, Vec3 dir, float m
                                                   LayerMask layerMask, QueryTriggers triggers,
                                                   uint64_t poseEpoch) {
     Filter filter{layerMask, triggers == QueryTriggers::Ignore};
-    const Candidates& set = candidates(filter, poseEpoch);
+    Candidates& set = candidates(filter, poseEpoch);
+    const bool byList = listed(set, origin, dir, maxDistance);
     // Most rays meet no bounds at all; they need no length.
-    if (!set.overflow && !enterBounds(set, origin, dir))
+    if (byList && !enterBounds(set, origin, dir, maxDistance))
         return std::nullopt;
     float length = rayLength(origin, dir, maxDistance);
     if (length <= 0)
@@ -352,9 +430,9 @@ std::optional<RaycastHit> PhysicsQueries::raycast(Vec3 origin, Vec3 dir, float m
     ColliderProxy* best = nullptr;
     float fraction = 1;
     btVector3 normal(0, 0, 0);
-    if (!set.overflow) {
-        // A handful of colliders on the mask: test them alone rather than walk every
-        // collider's bounds along the ray.
+    if (byList) {
+        // A handful of colliders on the mask, or near a short ray: test them alone rather
+        // than walk every collider's bounds along the ray.
         endEntriesAt(length);
         auto at = [&](size_t e) { return entries[e]; };
         auto cast = [&](size_t e, SingleRayHit& cb) -> const btTransform& {
@@ -390,9 +468,9 @@ std::optional<RaycastHit> PhysicsQueries::raycast(Vec3 origin, Vec3 dir, float m
 RayProbe PhysicsQueries::probe(Vec3 origin, Vec3 dir, float maxDistance, LayerMask layerMask,
                                QueryTriggers triggers, uint64_t poseEpoch) {
     RayProbe p;
-    const Candidates& set = candidates({layerMask, triggers == QueryTriggers::Ignore}, poseEpoch);
-    if (!set.overflow) {
-        if (!enterBounds(set, origin, dir))
+    Candidates& set = candidates({layerMask, triggers == QueryTriggers::Ignore}, poseEpoch);
+    if (listed(set, origin, dir, maxDistance)) {
+        if (!enterBounds(set, origin, dir, maxDistance))
             return p;
         float length = rayLength(origin, dir, maxDistance);
         if (length <= 0)

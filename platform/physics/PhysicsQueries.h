@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,20 +48,35 @@ private:
         btTransform pose;
         btVector3 lo, hi;
     };
-    // The colliders one filter lets through; a set that grows past the limit is left to
-    // Bullet's broadphase instead.
+    // The colliders one filter lets through. A set that grows past the limit is too many to
+    // walk for every ray: it files them in a grid of cubes, where a short ray finds those
+    // whose bounds share a cube with its own, and leaves longer rays to Bullet's broadphase.
     struct Candidates {
         static constexpr size_t kLimit = 64;
+        // The most grid cubes along an axis that a collider's bounds (else it is offered to
+        // every ray) or a ray's (else the broadphase answers it) may span.
+        static constexpr int kSpan = 4;
         Filter filter;
         bool overflow = false;
         std::vector<Candidate> items;
+        std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
+        std::vector<uint32_t> everywhere;
+        // The last query that gathered each item, so that one filed in several cubes counts
+        // once.
+        std::vector<uint32_t> seen;
+        uint32_t queries = 0;
     };
 
-    const Candidates& candidates(Filter filter, uint64_t poseEpoch);
+    Candidates& candidates(Filter filter, uint64_t poseEpoch);
+    static void fileInGrid(Candidates& set);
     float rayLength(Vec3 origin, Vec3 dir, float maxDistance) const;
+    // Whether the set's own list answers a ray of at most `maxDistance`: a small set always,
+    // a gridded one for a short ray.
+    static bool listed(const Candidates& set, Vec3 origin, Vec3 dir, float maxDistance);
     // Where the unlimited ray enters each candidate's bounds, nearest first, into `entries`;
-    // false when it enters none.
-    bool enterBounds(const Candidates& set, Vec3 origin, Vec3 dir);
+    // false when it enters none. A gridded set offers those that may lie within
+    // `maxDistance`, which are all the ray can meet.
+    bool enterBounds(Candidates& set, Vec3 origin, Vec3 dir, float maxDistance);
     void endEntriesAt(float length);
 
     btCollisionWorld& world;

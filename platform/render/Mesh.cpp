@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include "platform/core/Portable.h"
 #include "platform/data/JsonAsset.h"
 #include "platform/render/HeightField.h"
 
@@ -211,8 +212,7 @@ private:
                 out.push_back(static_cast<float>(v));
             } else {
                 double v = 0;
-                const auto r = std::from_chars(b, e, v);
-                if (r.ptr != e || r.ec != std::errc())
+                if (!parseFloat(b, e, v))
                     return false;
                 out.push_back(static_cast<float>(v));
             }
@@ -317,8 +317,10 @@ LoadResult<Mesh> Mesh::fromBinary(std::string_view bytes) {
     if (flags & kIndices) {
         if (!in.readIndices(m.indices, indexCount, vertices <= 65536))
             return LoadFailure{"the indices are cut short"};
+        // (A copy: clang 14, the browser build's compiler, cannot capture a structured binding.)
+        const uint32_t vertexCount = vertices;
         if (std::any_of(m.indices.begin(), m.indices.end(),
-                        [&](uint32_t i) { return i >= vertices; }))
+                        [vertexCount](uint32_t i) { return i >= vertexCount; }))
             return LoadFailure{"the indices name a vertex that does not exist"};
     } else {
         m.indices.resize(vertices);

@@ -14,9 +14,9 @@
 //     shooting = startRoutine(*this, fire(0));
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Portable.h"
 #include "platform/time/Timeline.h"
 
-#include <coroutine>
 #include <cstdint>
 
 namespace gs {
@@ -47,7 +47,7 @@ private:
 class Routine {
 public:
     struct promise_type;
-    using Frame = std::coroutine_handle<promise_type>;
+    using Frame = coro::coroutine_handle<promise_type>;
 
     // Ties the frame to its owner: the owner switching off or going stops the routine.
     class OwnerLink final : public OwnedTask {
@@ -64,8 +64,8 @@ public:
 
     struct promise_type {
         Routine get_return_object() { return Routine(Frame::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 

@@ -5,7 +5,7 @@
 // fingerprint of its source and is uploaded again when that changes; entries not drawn for a
 // while are freed.
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <cstdint>
 #include <unordered_map>

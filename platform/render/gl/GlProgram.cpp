@@ -55,8 +55,7 @@ GLuint compile(std::string_view name, GLenum stage, std::string_view source,
 // game; freed between builds, its memory also serves what the level loads next instead of
 // adding to the peak.
 void releaseCompiler() {
-    if (!epoxy_is_desktop_gl() || epoxy_gl_version() >= 41 ||
-        epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+    if (glCanReleaseShaderCompiler())
         glReleaseShaderCompiler();
 }
 

@@ -3,7 +3,7 @@
 // One linked shader program. Shaders are written in GLSL ES 3.00, which both the phones' ES 3
 // contexts and the desktop core contexts compile, so one set of sources serves every build.
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <memory>
 #include <string>

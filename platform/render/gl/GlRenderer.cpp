@@ -11,7 +11,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Text.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -186,6 +186,10 @@ struct GlRenderer::Impl {
     GlMeshCache meshes;
     GlTextureCache textures;
     GLuint white = 0, softDisc = 0, glyphTexture = 0;
+#ifdef __EMSCRIPTEN__
+    // A glyph's coverage as luminance and alpha on its way to the atlas.
+    std::vector<uint8_t> glyphTexels;
+#endif
     // For draws whose texels are not shrunk on screen: sampling without mipmaps spares a
     // software rasteriser working out a level for every pixel, which a full-screen overlay
     // pays across the whole window.
@@ -343,11 +347,14 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         // Coverage in the red channel reads as white with that alpha, so text draws through
         // the same shader as images.
+        // (WebGL2 has no swizzle: there the atlas is white luminance with coverage as alpha.)
+#ifndef __EMSCRIPTEN__
         const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+#endif
 
         glGenVertexArrays(1, &emptyArray);
         glGenVertexArrays(1, &streamArray);
@@ -491,20 +498,41 @@ struct GlRenderer::Impl {
             return;
         glBindTexture(GL_TEXTURE_2D, glyphTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+        constexpr GLint kInternal = GL_LUMINANCE_ALPHA;
+        constexpr GLenum kFormat = GL_LUMINANCE_ALPHA;
+        constexpr size_t kTexel = 2;
+#else
+        constexpr GLint kInternal = GL_R8;
+        constexpr GLenum kFormat = GL_RED;
+        constexpr size_t kTexel = 1;
+#endif
         if (atlas.startsAfresh()) {
             // All clear first: filtering reads the gaps between glyphs.
             const int side = atlas.size();
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, kInternal, side, side, 0, kFormat, GL_UNSIGNED_BYTE,
+                         nullptr);
             constexpr int kRows = 64;
-            const std::vector<uint8_t> clearRows(static_cast<size_t>(side) * kRows);
+            const std::vector<uint8_t> clearRows(static_cast<size_t>(side) * kRows * kTexel);
             for (int y = 0; y < side; y += kRows)
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, side, std::min(kRows, side - y), GL_RED,
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, side, std::min(kRows, side - y), kFormat,
                                 GL_UNSIGNED_BYTE, clearRows.data());
         }
         const uint8_t* coverage = atlas.pendingCoverage().data();
-        for (const GlyphAtlas::Pending& g : atlas.pending())
-            glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE,
-                            coverage + g.offset);
+        for (const GlyphAtlas::Pending& g : atlas.pending()) {
+            const uint8_t* texels = coverage + g.offset;
+#ifdef __EMSCRIPTEN__
+            const size_t count = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
+            glyphTexels.resize(count * kTexel);
+            for (size_t i = 0; i < count; ++i) {
+                glyphTexels[2 * i] = 255;
+                glyphTexels[2 * i + 1] = texels[i];
+            }
+            texels = glyphTexels.data();
+#endif
+            glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.width, g.height, kFormat,
+                            GL_UNSIGNED_BYTE, texels);
+        }
         atlas.pendingTaken();
     }
 

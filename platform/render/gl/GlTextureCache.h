@@ -5,7 +5,7 @@
 // entry remembers which texture it copied; entries not drawn for a while are freed. Once a
 // texture read from a file is uploaded, its pixels in memory are let go.
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <cstdint>
 #include <unordered_map>

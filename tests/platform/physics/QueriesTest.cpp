@@ -112,6 +112,60 @@ TEST_F(QueriesTest, RaysFindTheSameHitWhetherFewOrManyCollidersAreOnTheMask) {
     }
 }
 
+// A crowd of colliders on the mask, far more than a ray walks one by one: short rays find
+// theirs among those filed near them, and must give exactly what the unlimited ray through
+// Bullet's broadphase gives up to their length, across grid cubes, from inside a collider,
+// and for a collider too large to file, which every ray is offered.
+TEST_F(QueriesTest, ShortRaysThroughACrowdAnswerAsTheUnlimitedRayDoesUpToTheirLength) {
+    GameObject& crowd = spawn("crowd", {0, 0, 0});
+    uint32_t state = 12345;
+    auto next = [&](float lo, float hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 300; ++i) {
+        std::string name = "crowd";
+        name += std::to_string(i);
+        GameObject& o =
+            spawn(std::move(name), {next(-90, 90), next(-20, 20), next(-90, 90)}, "Ground", &crowd);
+        if (i % 3 == 0)
+            addSphere(o, next(0.3f, 3));
+        else
+            addBox(o, {next(0.5f, 6), next(0.2f, 2), next(0.5f, 6)});
+    }
+    addBox(spawn("slab", {0, -25, 0}, "Ground", &crowd), {400, 1, 400});
+    frames(1);
+
+    const LayerMask ground = Layers::mask({"Ground"});
+    int hits = 0;
+    for (int r = 0; r < 400; ++r) {
+        SCOPED_TRACE(r);
+        const Vec3 from{next(-100, 100), next(-30, 30), next(-100, 100)};
+        const Vec3 dir = Vec3{next(-1, 1), next(-1, 1), next(-1, 1)}.normalized();
+        const float reach = next(1, 45);
+        auto far = physics.raycast(from, dir, std::numeric_limits<float>::infinity(), ground);
+        auto near = physics.raycast(from, dir, reach, ground);
+        auto probed = physics.probe(from, dir, reach, ground).hitPoint();
+        // Bullet's own test counts a ray that starts inside a collider as striking it at once,
+        // where the exact tests do not: no reference there.
+        if (far && far->distance < 1e-4f)
+            continue;
+        if (!far || far->distance > reach) {
+            EXPECT_FALSE(near);
+            EXPECT_FALSE(probed);
+            continue;
+        }
+        ++hits;
+        ASSERT_TRUE(near);
+        ASSERT_TRUE(probed);
+        EXPECT_EQ(near->collider.get(), far->collider.get());
+        // Bullet's cast stops within a few millimetres; the exact tests are exact.
+        EXPECT_NEAR(near->distance, far->distance, 1e-2f);
+        EXPECT_TRUE(nearlyEqual(*probed, far->point, 1e-2f));
+    }
+    EXPECT_GT(hits, 40) << "enough of the rays meet something to tell";
+}
+
 TEST_F(QueriesTest, RayHitsTheNearestWhateverOrderTheCollidersCameIn) {
     // Added far to near, with a big box whose bounds the ray enters first but whose face it
     // meets behind the small one's, and a twin of the small box at the same place.
