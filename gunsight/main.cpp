@@ -29,10 +29,11 @@ int main(int argc, char** argv) {
         gs::registerEnemyComponents();
         gs::registerLevelComponents();
     };
-    // A headless run is a simulation: its test ads close by themselves, on time.
+    // A headless run is a simulation: its test ads close by themselves, on time. A replay
+    // plays the window game it recorded, whose ads waited for their close button.
     game.start = [](gs::Engine&, const gs::HostOptions& options) {
         if (options.ads == "test")
-            gs::TestAdsController::bindToGame(options.mode != "play");
+            gs::TestAdsController::bindToGame(options.mode != "play" && !options.replayPath);
         else
             gs::AdsControllerBase::bind({});
     };

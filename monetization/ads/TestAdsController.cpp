@@ -113,8 +113,10 @@ void TestAdsController::raise(std::function<void()> report) {
     if (!reports)
         return;
     reports->post(std::move(report));
-    if (simulated)
-        reports->drain();
+    // Raised on the network's thread, but before the frame goes on: the frame a report
+    // reaches the game then follows from the frames and the input alone, so a recorded game
+    // with ads replays as it was played.
+    reports->drain();
 }
 
 void TestAdsController::request(Fill& fill) {

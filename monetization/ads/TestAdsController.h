@@ -7,8 +7,9 @@
 // close button; a rewarded video that reports completion at the end of its countdown and then
 // closes; a banner strip over the bottom 160 units of the screen.
 //
-// In a headless run (`simulated`) the interstitial closes itself when its countdown ends, and
-// each report has been raised before the frame goes on, so a run's trace repeats exactly.
+// Each report has been raised on the network's thread before the frame goes on, so a run's
+// trace repeats exactly and a recorded game replays; in a headless run (`simulated`) the
+// interstitial also closes itself when its countdown ends.
 
 #include "monetization/ads/AdsControllerBase.h"
 #include "platform/core/Ref.h"

@@ -130,6 +130,8 @@ std::optional<Replay> Replay::load(const std::filesystem::path& file, std::strin
         r.start.deviceModel = j.at("deviceModel").get<std::string>();
         r.start.appVersion = j.at("appVersion").get<std::string>();
         r.start.prefs = j.at("prefs");
+        if (j.contains("ads"))
+            r.start.ads = j.at("ads").get<std::string>();
         if (!r.start.prefs.is_object())
             return fail("prefs is not an object");
         if (j.contains("safeArea")) {

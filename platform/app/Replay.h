@@ -40,6 +40,8 @@ struct ReplayStart {
     nlohmann::json prefs = nlohmann::json::object();
     // The remote configuration cache file, when there was one.
     std::optional<std::string> remoteConfig;
+    // The ad network the game was bound to (`--ads`); a file without one had none.
+    std::string ads = "none";
 };
 
 struct ReplayFrame {

@@ -72,6 +72,7 @@ HostOptions ReplayPlayer::options(const HostOptions& base) {
     o.language = s.language;
     o.deviceModel = s.deviceModel;
     o.appVersion = s.appVersion;
+    o.ads = s.ads;
     o.dataDir = folder.string();
     o.autopilot = false;
     o.inputPath.reset();

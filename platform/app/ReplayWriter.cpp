@@ -18,6 +18,7 @@ ReplayWriter::ReplayWriter(const std::filesystem::path& file, const ReplayStart&
         {"deviceModel", s.deviceModel},
         {"appVersion", s.appVersion},
         {"prefs", s.prefs},
+        {"ads", s.ads},
         {"remote", s.remoteConfig ? nlohmann::json(*s.remoteConfig) : nlohmann::json()}};
     if (s.safeArea)
         start["safeArea"] = {s.safeArea->left, s.safeArea->top, s.safeArea->right,

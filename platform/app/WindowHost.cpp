@@ -124,6 +124,10 @@ public:
         // surface made big enough for every size the script gives.
         width = std::min(Screen::width(), room.x);
         height = std::min(Screen::height(), room.y);
+        // Drawn twice, the second written: a frame that fills the glyph atlas shows the
+        // glyphs that did not fit only once the atlas has grown, before the next frame. A
+        // window shows that next frame a sixtieth of a second later; a shot has no other.
+        renderer.render(service<World>(), width, height);
         renderer.render(service<World>(), width, height);
         pixels = renderer.readPixels(width, height);
         stats = renderer.lastFrameStats();
@@ -268,6 +272,7 @@ ReplayStart replayStartOf(const HostOptions& options, const GameSetup& setup) {
     s.language = device.facts().systemLanguage();
     s.deviceModel = device.facts().deviceModel();
     s.appVersion = device.facts().appVersion();
+    s.ads = options.ads;
     s.prefs = storeSnapshot(device.store());
     std::ifstream remote(device.dataFolder() / "data" / "remote.data", std::ios::binary);
     if (remote) {

@@ -200,3 +200,40 @@ TEST(Replay, TheDataFolderKeepsTheNewestReplaysTheSettingAsksFor) {
     ASSERT_EQ(playShort(), 0);
     EXPECT_EQ(replays(), kept) << "0 records nothing and deletes nothing";
 }
+
+// A window game with the test ad network replays exactly: the file names the network, the
+// replay binds it as the window had it (an interstitial waits for its close button), and every
+// report reaches the game in the frame it did, so the banner, the fills and a "weakup"
+// interstitial closed by hand come back as they were. Without the network in the file the
+// replay went another way from the start.
+TEST(Replay, AWindowGameWithAdsReplaysEventForEvent) {
+    auto dir = tempDir("replay-ads");
+    std::filesystem::create_directories(dir / "data");
+    gs::KeyValueStore(dir / "data" / gs::Device::storeFile).setInt("current_level", 3);
+    std::ofstream(dir / "input.txt")
+        << "2.6 down 640 360\n2.65 up 640 360\n5 pause\n5.1 absent 61\n5.2 resume\n"
+           "5.3 click DialogPause/Panel/Resume\n"
+           "11.6 click AdsControllerBase/TestInterstitial/Card/Close\n";
+    ASSERT_EQ(run("--ads test --seconds 13 --data-dir " + (dir / "data").string() + " --input " +
+                      (dir / "input.txt").string() + " --trace " + (dir / "window.jsonl").string(),
+                  dir / "window.log", "SDL_VIDEODRIVER=offscreen "),
+              0)
+        << readFile(dir / "window.log");
+    const auto replay = onlyReplay(dir / "data");
+    ASSERT_EQ(run("sim --replay " + replay.string() + " --trace " + (dir / "replay.jsonl").string(),
+                  dir / "replay.log"),
+              0)
+        << readFile(dir / "replay.log");
+    const auto window = gameLines(dir / "window.jsonl");
+    const auto again = gameLines(dir / "replay.jsonl");
+    ASSERT_EQ(window.size(), again.size());
+    for (size_t i = 0; i < window.size(); ++i)
+        ASSERT_EQ(window[i], again[i]) << "line " << i;
+    bool banner = false, interstitial = false;
+    for (const auto& l : window) {
+        banner |= l["ev"] == "spawn" && l["template"] == "Ads/TestBanner";
+        interstitial |= l["ev"] == "log" && l["text"] == "Test ads: interstitial closed";
+    }
+    EXPECT_TRUE(banner);
+    EXPECT_TRUE(interstitial) << "the weakup interstitial came and was closed by hand";
+}
