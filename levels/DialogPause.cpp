@@ -2,10 +2,26 @@
 
 #include "levels/HowToPlay.h"
 #include "levels/PlayerSteering.h"
+#include "platform/core/AppExit.h"
 #include "platform/time/Time.h"
 #include "services/SoundManager.h"
 
 namespace gs {
+
+void DialogPause::fields(FieldVisitor& v) {
+    Dialog::fields(v);
+    v.field("quitButton", quitButton);
+}
+
+void DialogPause::onStart() {
+    Dialog::onStart();
+    if (GameObject* quit = quitButton.get())
+        quit->setActive(AppExit::available());
+}
+
+void DialogPause::onQuit() {
+    AppExit::quit();
+}
 
 void DialogPause::Show() {
     Dialog::Show();

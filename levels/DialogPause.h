@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 #include "ui/Dialog.h"
 
 namespace gs {
@@ -13,6 +16,11 @@ public:
     DialogPause() = default;
     DialogPause(const DialogPause&) = default;
 
+    // The Quit button, shown only where the platform lets the game close itself.
+    Ref<GameObject> quitButton;
+
+    void fields(FieldVisitor& v) override;
+    void onStart() override;
     void Show() override;
     void Close() override;
     void onDestroy() override;
@@ -20,6 +28,8 @@ public:
     void onResume();
     // The "How to play" button: the help over the panel, which waits beneath it.
     void onHelp();
+    // The Quit button: the game closes.
+    void onQuit();
 
     bool holding() const { return held; }
 

@@ -48,6 +48,7 @@ void registerLevelComponents() {
     ComponentRegistry::add<DialogPause>();
     ComponentRegistry::addMethod<DialogPause>("onResume", &DialogPause::onResume);
     ComponentRegistry::addMethod<DialogPause>("onHelp", &DialogPause::onHelp);
+    ComponentRegistry::addMethod<DialogPause>("onQuit", &DialogPause::onQuit);
     ComponentRegistry::addMethod<BaseController>("pause", &BaseController::pause);
     ComponentRegistry::add<SteeringSlider>();
     // The next and retry buttons of the two dialogs bind to them by name.

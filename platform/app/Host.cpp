@@ -7,6 +7,7 @@
 #include "platform/app/TraceRecorder.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/AppExit.h"
 #include "platform/core/Context.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -288,6 +289,14 @@ std::optional<int> startGame(Engine& engine, const HostOptions& options, const G
     return listed ? 1 : 2;
 }
 
+namespace {
+
+struct RecordedQuit final : AppExit {
+    void requestExit() override {}
+};
+
+}  // namespace
+
 int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem* view,
                   RunSummary* summary) {
     std::optional<ReplayPlayer> replay;
@@ -330,6 +339,12 @@ int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem*
         FrameSystemToken viewToken;
         if (view)
             viewToken = engine.addSystem(*view);
+        // A replay is of a window game, which offered the pause panel's Quit: the game played
+        // back sees it too (the recording ends where the player quit).
+        RecordedQuit recordedQuit;
+        ServiceToken quitToken;
+        if (replay)
+            quitToken = engine.provide<AppExit>(recordedQuit);
         if (auto failed = startGame(engine, options, setup))
             return *failed;
 

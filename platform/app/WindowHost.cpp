@@ -13,6 +13,7 @@
 #include "platform/app/StopSignals.h"
 #include "platform/app/TraceRecorder.h"
 #include "platform/app/Window.h"
+#include "platform/core/AppExit.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -372,6 +373,13 @@ struct WindowedRun {
     FrameSystemToken viewToken;
     std::optional<ReplayRecording> recording;
     ServiceToken rumbleToken;
+    // The pause panel's Quit: the run ends after the frame that asked. A page cannot close
+    // itself, so the browser offers none.
+    struct QuitAfterFrame final : AppExit {
+        bool asked = false;
+        void requestExit() override { asked = true; }
+    } quit;
+    ServiceToken quitToken;
     SteadyClock::time_point last;
     std::vector<InputScriptEvent> happened;
     bool firstFrame = true;
@@ -432,6 +440,9 @@ int runWindowed(const HostOptions& givenOptions, const GameSetup& givenSetup) {
     r.recording.emplace(options, setup);
     if (Rumble* rumble = window.rumble())
         r.rumbleToken = engine.provide<Rumble>(*rumble);
+#ifndef __EMSCRIPTEN__
+    r.quitToken = engine.provide<AppExit>(r.quit);
+#endif
     if (auto failed = startGame(engine, options, setup))
         return *failed;
 
@@ -450,7 +461,7 @@ int runWindowed(const HostOptions& givenOptions, const GameSetup& givenSetup) {
     auto step = [&r, &options, &setup, &engine, &window, &renderer,
                  passAbsence](double& waitMs) -> bool {
         waitMs = 0;
-        if (StopSignals::received())
+        if (r.quit.asked || StopSignals::received())
             return false;
         if (r.scripted)
             r.scripted->post(window, engine.clock().unscaledTime());
@@ -592,6 +603,12 @@ int runReplayWindow(const HostOptions& given, const GameSetup& setup) {
         WindowView view(*window, *renderer, false);
         view.drawing = false;
         FrameSystemToken viewToken = engine.addSystem(view);
+        // The recorded game offered Quit; played back, it sees it and the recording ends
+        // where the player used it.
+        struct RecordedQuit final : AppExit {
+            void requestExit() override {}
+        } recordedQuit;
+        ServiceToken quitToken = engine.provide<AppExit>(recordedQuit);
         if (auto failed = startGame(engine, options, setup))
             return *failed;
         std::printf("replay %s: %zu frames; Space pauses, 1/2/4 set the speed, Esc closes\n",

@@ -14,6 +14,7 @@
 
 #include "levels/HowToPlay.h"
 #include "levels/SceneAnimCoverManager.h"
+#include "platform/core/AppExit.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Animator.h"
 #include "platform/render/gl/GlyphAtlas.h"
@@ -303,8 +304,13 @@ protected:
 
     GameObject* rootNamed(std::string_view name) { return world().findByPath(name); }
 
-    // Every view of the game, in the order a player meets them.
+    // Every view of the game, in the order a player meets them, as a desktop window shows
+    // them: with the pause panel's Quit.
     void checkEveryView() {
+        struct Desktop final : AppExit {
+            void requestExit() override {}
+        } desktop;
+        ServiceToken exitToken = engine->provide<AppExit>(desktop);
         loadScene("Splash");
         check("splash", {rootNamed("SplashScreen")});
         loadScene("Loading");

@@ -2,6 +2,7 @@
 #include "levels/DialogPause.h"
 #include "levels/GamePause.h"
 #include "levels/HowToPlay.h"
+#include "platform/core/AppExit.h"
 #include "platform/device/Device.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -205,6 +206,27 @@ TEST_F(PausePanelTest, TheHelpShowsOnceOnTheFirstLevelAndAgainFromThePausePanel)
     frames(1);
     EXPECT_FALSE(help->showing());
     EXPECT_TRUE(paused()) << "the panel waits beneath it";
+}
+
+// Quit is there only where the platform lets a game close itself, and asks it to.
+TEST_F(PausePanelTest, QuitShowsOnlyWhereThePlatformLetsTheGameCloseAndClosesIt) {
+    ASSERT_TRUE(GamePause::open("test"));
+    runFor(0.5);
+    EXPECT_FALSE(world().findByPath("DialogPause/Panel/Quit")->activeSelf()) << "headless";
+    DialogController::instance->closeAll();
+    runFor(0.5);
+
+    struct Window final : AppExit {
+        int asked = 0;
+        void requestExit() override { ++asked; }
+    } window;
+    ServiceToken token = engine->provide<AppExit>(window);
+    ASSERT_TRUE(GamePause::open("test"));
+    runFor(0.5);
+    ASSERT_TRUE(world().findByPath("DialogPause/Panel/Quit")->activeSelf());
+    Input::pushClick("DialogPause/Panel/Quit");
+    frames(1);
+    EXPECT_EQ(window.asked, 1);
 }
 
 }  // namespace

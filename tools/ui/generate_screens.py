@@ -253,7 +253,7 @@ def panel(s, top, size, title_key):
     return p
 
 
-def big_button(s, parent, name, position, sprite, icon, label_key, calls, size=(330, 124)):
+def big_button(s, parent, name, position, sprite, icon, label_key, calls, size=(330, 124), label_size=38):
     b = place(s, name, parent, position, [rect(size=size), image(sprite, raycast=True),
                                           {"type": "Button", "fields": {"onClick": calls}},
                                           {"type": "ButtonSound"}])
@@ -261,7 +261,7 @@ def big_button(s, parent, name, position, sprite, icon, label_key, calls, size=(
         place(s, "Icon", b, (-size[0] / 2 + 62, 4), [rect(size=(72, 72)), image(icon)])
         place(s, "Label", b, (34, 4), [rect(size=(220, 80)), text(44), SHADOW, key(label_key)])
     else:
-        place(s, "Label", b, (0, 4), [rect(size=(size[0] - 20, 80)), text(38), SHADOW, key(label_key)])
+        place(s, "Label", b, (0, 4), [rect(size=(size[0] - 20, 80)), text(label_size), SHADOW, key(label_key)])
     return b
 
 
@@ -342,13 +342,19 @@ def level_dialog(root, path, name, behaviour, kind, title_key, button_sprite, ic
 def pause_dialog(root):
     """Resume, the steering settings and the settings row; the game waits while it shows."""
     s = Scene()
-    size = (660, 640)
+    size = (700, 640)
     top = dialog_root(s, "DialogPause", "DialogPause", {"dialogType": "pause"})
     p = panel(s, top, size, "pause_title")
-    big_button(s, p, "Resume", (-150, 180), "UI/ButtonGreen", "UI/IconNext", "resume",
-               [{"target": {"ref": top}, "method": "DialogPause.onResume"}], size=(290, 110))
-    big_button(s, p, "HowToPlay", (150, 180), "UI/ButtonBlue", None, "how_to_play",
-               [{"target": {"ref": top}, "method": "DialogPause.onHelp"}], size=(290, 110))
+    # Resume in the middle; Quit, on the right, only where the platform lets a game close
+    # itself (a desktop window).
+    row = dict(size=(216, 110), label_size=34)
+    big_button(s, p, "HowToPlay", (-232, 180), "UI/ButtonBlue", None, "how_to_play",
+               [{"target": {"ref": top}, "method": "DialogPause.onHelp"}], **row)
+    big_button(s, p, "Resume", (0, 180), "UI/ButtonGreen", None, "resume",
+               [{"target": {"ref": top}, "method": "DialogPause.onResume"}], **row)
+    quit = big_button(s, p, "Quit", (232, 180), "UI/ButtonRed", None, "quit",
+                      [{"target": {"ref": top}, "method": "DialogPause.onQuit"}], **row)
+    s.objects[top - 1]["components"][-1]["fields"]["quitButton"] = {"ref": quit}
     place(s, "SteeringLabel", p, (0, 98), [rect(size=(560, 40)), text(30, GOLD), SHADOW, key("steering")])
     # The bar is thin; the finger's area around it is as tall as a button, and reaches down
     # no further than the bar's own half, clear of the panel's centre as well.
