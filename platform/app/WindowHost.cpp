@@ -313,6 +313,7 @@ public:
         const int64_t played = ++frames;
         if (played % Replay::digestEvery == 0)
             writer->digest(played, Replay::digest(engine.world(), played, engine.clock().time()));
+        checkWritten();
     }
 
     // The last frame always has a digest, so a replay that went another way at the very end
@@ -323,9 +324,25 @@ public:
         if (frames % Replay::digestEvery != 0)
             writer->digest(frames, Replay::digest(engine.world(), frames, engine.clock().time()));
         writer->close();
+        checkWritten();
     }
 
 private:
+    // A full disk takes the writes without a word until the stream gives up: say so once and
+    // stop, and take away a file left empty, which no replay could play.
+    void checkWritten() {
+        if (!writer || writer->ok())
+            return;
+        writer.reset();
+        log::error(
+            "replay: cannot write {} (is the disk full?); the rest of this game is not "
+            "recorded",
+            path.string());
+        std::error_code ec;
+        if (std::filesystem::file_size(path, ec) == 0 && !ec)
+            std::filesystem::remove(path, ec);
+    }
+
     std::filesystem::path path;
     std::optional<ReplayWriter> writer;
     int64_t frames = 0;
