@@ -1,12 +1,15 @@
-// The mesh, animation clip and animator controller builders on any JSON: each builds its
-// asset or says why not; none may crash on a file it was not made for.
+// The mesh, animation clip and animator controller files on any bytes, read as the game reads
+// them (text checked, parsed, built): each builds its asset or says why not; none may crash on
+// a file it was not made for.
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/render/AnimationClip.h"
 #include "platform/render/AnimatorController.h"
 #include "platform/render/Mesh.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/data/JsonAsset.h"
+
+#include <string>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gs::fuzz::quietLog();
@@ -15,13 +18,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gs;
-    auto json = nlohmann::json::parse(fuzz::textOf(data, size), nullptr, false);
-    if (json.is_discarded())
-        return 0;
+    const std::string text(fuzz::textOf(data, size));
     // What each builder says of a file that is not its kind is checked by the unit tests;
     // here it only has to come back.
-    Mesh::fromJson(json);
-    AnimationClip::fromJson(json);
-    AnimatorController::fromJson(json);
+    parseJsonAsset<Mesh>(text, "Fuzz/asset", "mesh", &Mesh::fromJson);
+    parseJsonAsset<AnimationClip>(text, "Fuzz/asset", "animation", &AnimationClip::fromJson);
+    parseJsonAsset<AnimatorController>(text, "Fuzz/asset", "animator",
+                                       &AnimatorController::fromJson);
     return 0;
 }

@@ -2,10 +2,14 @@
 
 #include "levels/SceneAnimCoverManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneManager.h"
+#include "platform/data/Templates.h"
 #include "services/PrefManager.h"
 #include "services/RemoteConfig.h"
+
+#include <set>
 
 namespace gs {
 
@@ -47,7 +51,7 @@ std::string LevelManager::sceneName(int levelNumber) {
 void LevelManager::play(bool withAnim) {
     std::string name = sceneName(PrefManager::getCurrentLevel());
     if (!withAnim) {
-        SceneManager::loadScene(name);
+        loadLevelScene(name);
         return;
     }
     if (SceneAnimCoverManager* cover = SceneAnimCoverManager::Instance.get()) {
@@ -55,8 +59,38 @@ void LevelManager::play(bool withAnim) {
     } else {
         // Without the persistent root (a scene started on its own) the level still goes on.
         log::warn("no scene cover: loading {} directly", name);
-        SceneManager::loadScene(name);
+        loadLevelScene(name);
     }
+}
+
+std::optional<std::string> LevelManager::loadLevelScene(const std::string& name) {
+    if (SceneManager::loadScene(name))
+        return name;
+    // A level whose file is broken would otherwise hold the player on the loading screen or
+    // under the cover for good. Each scene is tried once: the order may name one twice.
+    const int level = PrefManager::getCurrentLevel();
+    const size_t count = levelOrder().size();
+    std::set<std::string> tried{name};
+    for (size_t step = 1; step < count; ++step) {
+        const int next = level + static_cast<int>(step);
+        std::string candidate = sceneName(next);
+        if (!tried.insert(candidate).second)
+            continue;
+        if (SceneManager::loadScene(candidate)) {
+            log::warn("level {} did not load; going on with {}", name, candidate);
+            PrefManager::setCurrentLevel(next);
+            showLoadFailedNotice();
+            return candidate;
+        }
+    }
+    log::error("no level scene loads; the game cannot go on");
+    showLoadFailedNotice();
+    return std::nullopt;
+}
+
+void LevelManager::showLoadFailedNotice() {
+    // Kept across the load it stands beside, and gone by itself a few seconds later.
+    instantiate(Templates::load("Levels/LoadFailedNotice"), Vec3{}, Quat::identity());
 }
 
 void LevelManager::onLevelComplete() {

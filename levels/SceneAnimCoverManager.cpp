@@ -1,5 +1,6 @@
 #include "levels/SceneAnimCoverManager.h"
 
+#include "levels/LevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/data/SceneManager.h"
@@ -48,7 +49,12 @@ void SceneAnimCoverManager::onFadeOutEnd() {
 
 void SceneAnimCoverManager::fadeIn() {
     Time::setTimeScale(1);
-    SceneManager::loadScene(sceneName);
+    if (auto loaded = LevelManager::loadLevelScene(sceneName)) {
+        sceneName = *loaded;
+        return;
+    }
+    // Nothing to go on with: the cover opens on the scene there is rather than hide it for good.
+    startRoutine(*this, uncover());
 }
 
 void SceneAnimCoverManager::onSceneLoaded(const std::string& name) {

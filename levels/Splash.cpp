@@ -1,5 +1,6 @@
 #include "levels/Splash.h"
 
+#include "levels/LevelManager.h"
 #include "platform/core/Context.h"
 #include "platform/data/SceneManager.h"
 #include "platform/device/Device.h"
@@ -16,7 +17,9 @@ void Splash::onStart() {
 }
 
 void Splash::goLoading() {
-    SceneManager::loadScene("Loading");
+    // Without the loading screen the game still goes on to the level.
+    if (!SceneManager::loadScene("Loading"))
+        LevelManager::play(false);
 }
 
 }  // namespace gs

@@ -1,6 +1,7 @@
 #include "services/FileHelper.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/device/Device.h"
@@ -37,6 +38,12 @@ std::string FileHelper::readOrFail(std::string_view path) {
     if (!read.text)
         throw std::runtime_error(read.error.empty() ? "the file is gone" : read.error);
     return std::move(*read.text);
+}
+
+nlohmann::json FileHelper::parse(std::string_view text) {
+    if (jsonTooDeep(text))
+        throw std::runtime_error(jsonTooDeepReason());
+    return nlohmann::json::parse(text);
 }
 
 std::optional<std::string> FileHelper::readAllText(std::string_view filePath) {

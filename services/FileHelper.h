@@ -39,7 +39,7 @@ public:
         if (!text)
             return std::nullopt;
         try {
-            return T::fromJson(nlohmann::json::parse(*text));
+            return T::fromJson(parse(*text));
         } catch (const std::exception& e) {
             reportResourceFailure(path, e.what());
             return std::nullopt;
@@ -52,7 +52,7 @@ public:
         if (!exists(path))
             return std::nullopt;
         try {
-            return T::fromJson(nlohmann::json::parse(readOrFail(path)));
+            return T::fromJson(parse(readOrFail(path)));
         } catch (const std::exception& e) {
             reportCacheFailure(path, e.what());
             return std::nullopt;
@@ -68,6 +68,8 @@ private:
     // The text, or throws with the reason it could not be read.
     static std::string readOrFail(std::string_view path);
     static std::optional<std::string> resourceText(std::string_view path);
+    // Throws, as the parser does, for text nested too deeply to be walked safely.
+    static nlohmann::json parse(std::string_view text);
     static void reportCacheFailure(std::string_view path, std::string_view what);
     static void reportResourceFailure(std::string_view path, std::string_view what);
 };

@@ -3,6 +3,7 @@
 #include "platform/app/HostServices.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ReplayPlayer.h"
+#include "platform/app/StopSignals.h"
 #include "platform/app/TraceRecorder.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioSystem.h"
@@ -94,10 +95,9 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     addCommon(app);
     CLI::App* sim = app.add_subcommand("sim", "run the game headless and deterministic");
     addCommon(*sim);
-    sim->add_option("--seconds", o.seconds, "simulated game time to run")
-        ->check(CLI::NonNegativeNumber);
+    sim->add_option("--seconds", o.seconds, "simulated game time to run");
     sim->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
-    sim->add_option("--input", o.inputPath, "input script");
+    sim->add_option("--input", o.inputPath, "input script")->check(CLI::ExistingFile);
     sim->add_option("--trace", o.tracePath,
                     "write the run trace to this file ('-': standard output)");
     // `--autopilot` alone plays at the autopilot's own pace; `--autopilot human` at a
@@ -112,15 +112,15 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
         ->check(CLI::ExistingFile);
 
     CLI::Option* playSeconds =
-        app.add_option("--seconds", o.seconds, "stop after this much game time")
-            ->check(CLI::NonNegativeNumber);
+        app.add_option("--seconds", o.seconds, "stop after this much game time");
     app.add_option("--fps", o.fps, "target frame rate")->check(CLI::Range(1, 1000));
     app.add_flag("--stats", o.stats,
                  "print the frame rate, frame times, draw calls, render scale and start time at "
                  "the end");
     const char* scaleHelp = "draw the 3D scene at this share of full size (0.25 to 1), or 'auto'";
     app.add_option("--render-scale", renderScale, scaleHelp);
-    app.add_option("--input", o.inputPath, "input script, played as the window's own events");
+    app.add_option("--input", o.inputPath, "input script, played as the window's own events")
+        ->check(CLI::ExistingFile);
     app.add_option("--trace", o.tracePath,
                    "write the run trace to this file ('-': standard output)");
     CLI::Option* playAutopilot =
@@ -133,10 +133,9 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
 
     CLI::App* shot = app.add_subcommand("shot", "render one frame of a headless run to a PNG");
     addCommon(*shot);
-    shot->add_option("--seconds", o.seconds, "simulated game time of the frame")
-        ->check(CLI::NonNegativeNumber);
+    shot->add_option("--seconds", o.seconds, "simulated game time of the frame");
     shot->add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
-    shot->add_option("--input", o.inputPath, "input script");
+    shot->add_option("--input", o.inputPath, "input script")->check(CLI::ExistingFile);
     CLI::Option* shotAutopilot =
         autopilotOption(*shot, "play by itself up to the frame (plain, human or novice)");
     shot->add_option("--out", o.outPath, "the PNG file to write")->required();
@@ -172,8 +171,11 @@ std::optional<HostOptions> parseCommandLine(int argc, char** argv, int& exitCode
     };
     // The number checks let NaN and infinity through; a run of NaN seconds would do nothing
     // and say it succeeded.
-    if (!std::isfinite(o.seconds))
-        return refuse("--seconds: expected a finite number of seconds");
+    if (!std::isfinite(o.seconds) || o.seconds < 0)
+        return refuse("--seconds: expected a finite number of seconds, 0 or more");
+    // A density far outside any screen's makes every drag an enormous or a vanishing turn.
+    if (o.dpi && *o.dpi != 0 && !(*o.dpi >= 10 && *o.dpi <= 10000))
+        return refuse("--dpi: expected a density from 10 to 10000 dots per inch (0: unknown)");
     if (seed) {
         // Only plain decimal digits: CLI11 turns -1, 2^64 and 1e23 alike into the largest seed.
         const char* end = seed->data() + seed->size();
@@ -281,7 +283,10 @@ std::optional<int> startGame(Engine& engine, const HostOptions& options, const G
         return std::nullopt;
     if (setup.stop)
         setup.stop();
-    return SceneManager::inBuildList(firstScene) ? 1 : 2;
+    // A name outside a list that was read is the caller's mistake; a list that could not be
+    // read is the build's.
+    const bool listed = SceneManager::inBuildList(firstScene) || SceneManager::buildList().empty();
+    return listed ? 1 : 2;
 }
 
 namespace {
@@ -352,7 +357,10 @@ int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem*
         auto elapsed = [&] {
             return options.unscaledSeconds ? clock.unscaledTime() : clock.time();
         };
+        StopSignals signals;
         while (replay ? !replay->finished() : elapsed() < options.seconds - 1e-9) {
+            if (StopSignals::received())
+                break;
             if (replay) {
                 if (!replay->step(engine))
                     break;
@@ -380,6 +388,9 @@ int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem*
                 setup.beforeFrame(engine, options);
             engine.frame(frame);
         }
+        const int stoppedBy = StopSignals::received();
+        if (stoppedBy)
+            log::warn("sim stopped by {}", StopSignals::name(stoppedBy));
         if (summary) {
             const Analytics& analytics = service<Device>().analytics();
             summary->levelsWon = analytics.reported(ProgressionStatus::Complete);
@@ -389,11 +400,19 @@ int runSimulation(const HostOptions& given, const GameSetup& setup, FrameSystem*
         }
         bool traced =
             !trace || trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
-                                                     : storeSnapshot(service<Device>().store()));
+                                                     : storeSnapshot(service<Device>().store()),
+                                 stoppedBy ? StopSignals::name(stoppedBy) : "");
+        const std::vector<std::string> failedLoads = engine.world().failedSceneLoads;
         if (setup.stop)
             setup.stop();
         if (!traced)
             return 1;
+        if (stoppedBy)
+            return StopSignals::exitCode(stoppedBy);
+        if (!failedLoads.empty()) {
+            std::fprintf(stderr, "sim: scene %s did not load\n", failedLoads.front().c_str());
+            return 1;
+        }
     }
     return replay && replay->diverged() ? 3 : 0;
 }

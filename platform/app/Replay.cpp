@@ -1,6 +1,7 @@
 #include "platform/app/Replay.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Portable.h"
 #include "platform/core/World.h"
 
@@ -111,8 +112,13 @@ std::optional<Replay> Replay::load(const std::filesystem::path& file, std::strin
     ++number;
     if (!std::getline(in, line))
         return fail("the start line is missing");
+    if (jsonTooDeep(line))
+        return fail("the start line is " + jsonTooDeepReason());
     try {
         const auto j = nlohmann::json::parse(line);
+        // A negative or fractional seed would be bent into some other game's seed.
+        if (j.contains("seed") && !j.at("seed").is_number_unsigned())
+            return fail("the seed is not a whole number from 0 to 18446744073709551615");
         const auto& screen = j.at("screen");
         r.start.gameVersion = j.at("game").get<std::string>();
         r.start.seed = j.at("seed").get<uint64_t>();

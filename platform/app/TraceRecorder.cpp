@@ -79,8 +79,11 @@ void TraceRecorder::write(std::string_view event, const nlohmann::json& fields) 
     writing = false;
 }
 
-bool TraceRecorder::end(const nlohmann::json& prefs) {
-    write("end", {{"prefs", prefs}});
+bool TraceRecorder::end(const nlohmann::json& prefs, const std::string& reason) {
+    nlohmann::json fields{{"prefs", prefs}};
+    if (!reason.empty())
+        fields["reason"] = reason;
+    write("end", fields);
     out->flush();
     // `end` is the last line: the teardown that follows is not part of the run.
     closed = true;

@@ -29,9 +29,10 @@ public:
 
     bool ok() const { return out->good(); }
     void write(std::string_view event, const nlohmann::json& fields);
-    // The last line: the persisted settings as they stand at the end of the run. False, with
+    // The last line: the persisted settings as they stand at the end of the run, and what
+    // ended it when that was not the run reaching its end (a signal: "SIGTERM"). False, with
     // an error line, when any of the trace did not reach the file (a full disk, say).
-    bool end(const nlohmann::json& prefs);
+    bool end(const nlohmann::json& prefs, const std::string& reason = "");
 
 private:
     std::string path;

@@ -26,6 +26,15 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Opening the video subsystem reaches the system's D-Bus library, which keeps what it allocates
+// for the life of the process and never frees it; the leak checker failed every sanitizer
+// window run on it. That one library is left out by name, so every leak of ours still counts.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace gs {
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/app/ProcessStart.h"
 #include "platform/app/ReplayPlayer.h"
 #include "platform/app/ReplayWriter.h"
+#include "platform/app/StopSignals.h"
 #include "platform/app/TraceRecorder.h"
 #include "platform/app/Window.h"
 #include "platform/core/AppExit.h"
@@ -194,10 +195,16 @@ void printStats(const RunStats& run, const std::vector<double>& frameMs, const W
         total += ms;
     const double fps = total > 0 ? 1000.0 * static_cast<double>(run.intervalMs.size()) / total : 0;
     const auto [peakKb, nowKb] = residentKb();
+    // The longest frame too: one freeze (a disk that held a frame up for seconds) hides below
+    // every percentile of a long run.
+    auto longest = [](const std::vector<double>& ms) {
+        return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+    };
     std::printf(
-        "frames %zu: %.1f fps; frame time median %.2f ms, p90 %.2f ms, p99 %.2f ms; busy "
-        "median %.2f ms, p99 %.2f ms\n",
-        frameMs.size(), fps, interval.median, interval.p90, interval.p99, busy.median, busy.p99);
+        "frames %zu: %.1f fps; frame time median %.2f ms, p90 %.2f ms, p99 %.2f ms, longest "
+        "%.2f ms; busy median %.2f ms, p99 %.2f ms, longest %.2f ms\n",
+        frameMs.size(), fps, interval.median, interval.p90, interval.p99, longest(run.intervalMs),
+        busy.median, busy.p99, longest(run.busyMs));
     std::printf(
         "CPU frame time median %.2f ms, p99 %.2f ms; rendering median %.2f ms, p99 %.2f ms; "
         "draw calls per frame median %.0f, p99 %.0f\n",
@@ -306,6 +313,7 @@ public:
         const int64_t played = ++frames;
         if (played % Replay::digestEvery == 0)
             writer->digest(played, Replay::digest(engine.world(), played, engine.clock().time()));
+        checkWritten();
     }
 
     // The last frame always has a digest, so a replay that went another way at the very end
@@ -316,9 +324,25 @@ public:
         if (frames % Replay::digestEvery != 0)
             writer->digest(frames, Replay::digest(engine.world(), frames, engine.clock().time()));
         writer->close();
+        checkWritten();
     }
 
 private:
+    // A full disk takes the writes without a word until the stream gives up: say so once and
+    // stop, and take away a file left empty, which no replay could play.
+    void checkWritten() {
+        if (!writer || writer->ok())
+            return;
+        writer.reset();
+        log::error(
+            "replay: cannot write {} (is the disk full?); the rest of this game is not "
+            "recorded",
+            path.string());
+        std::error_code ec;
+        if (std::filesystem::file_size(path, ec) == 0 && !ec)
+            std::filesystem::remove(path, ec);
+    }
+
     std::filesystem::path path;
     std::optional<ReplayWriter> writer;
     int64_t frames = 0;
@@ -454,7 +478,7 @@ int runWindowed(const HostOptions& givenOptions, const GameSetup& givenSetup) {
     auto step = [&r, &options, &setup, &engine, &window, &renderer,
                  passAbsence](double& waitMs) -> bool {
         waitMs = 0;
-        if (r.quit.asked)
+        if (r.quit.asked || StopSignals::received())
             return false;
         if (r.scripted)
             r.scripted->post(window, engine.clock().unscaledTime());
@@ -528,9 +552,13 @@ int runWindowed(const HostOptions& givenOptions, const GameSetup& givenSetup) {
     };
     auto finish = [&r, &setup, &options] {
         r.recording->close(*r.running);
+        const int stoppedBy = StopSignals::received();
+        if (stoppedBy)
+            log::warn("game stopped by {}", StopSignals::name(stoppedBy));
         if (r.trace)
             r.trace->end(setup.prefsSnapshot ? setup.prefsSnapshot()
-                                             : storeSnapshot(service<Device>().store()));
+                                             : storeSnapshot(service<Device>().store()),
+                         stoppedBy ? StopSignals::name(stoppedBy) : "");
         if (setup.stop)
             setup.stop();
         if (options.stats)
@@ -549,10 +577,14 @@ int runWindowed(const HostOptions& givenOptions, const GameSetup& givenSetup) {
             return false;
         });
 #endif
+    StopSignals signals;
     for (double waitMs = 0; step(waitMs);)
         if (waitMs > 0)
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(waitMs));
     finish();
+    // The run's engine, and with it the settings store's last writes, goes as `state` does.
+    if (const int stoppedBy = StopSignals::received())
+        return StopSignals::exitCode(stoppedBy);
     return 0;
 }
 
@@ -575,7 +607,8 @@ int runReplayWindow(const HostOptions& given, const GameSetup& setup) {
                                 .playerInput = false},
                                error);
     if (!window) {
-        std::fprintf(stderr, "gunsight replay: no display: %s\n", error.c_str());
+        // A display may be there and still refuse the window (one larger than it allows).
+        std::fprintf(stderr, "gunsight replay: cannot open a window: %s\n", error.c_str());
         return 1;
     }
     auto renderer = setup.makeRenderer();

@@ -67,6 +67,9 @@ public:
     void requestSceneLoad(std::string name, std::function<void(World&)> build);
     bool sceneLoadPending() const { return pendingLoad.has_value(); }
     Event<const std::string&> sceneLoaded;
+    // Scenes asked for in this world whose files did not load, in order: a headless run that
+    // met one fails, even when the game went on with another.
+    std::vector<std::string> failedSceneLoads;
 
     // Enabled behaviours of a type in both scenes, in the order they were enabled.
     template <class T>

@@ -3,6 +3,7 @@
 // Loading of the resources that are JSON files (meshes, materials, clips, controllers): read,
 // parse, build, and one log line "<kind> load failed: <file>: <why>" when any step fails.
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/data/LoadResult.h"
 #include "platform/data/Resources.h"
@@ -20,6 +21,10 @@ template <class T, class Build>
 std::shared_ptr<T> parseJsonAsset(const std::string& text, const std::string& path,
                                   std::string_view kind, Build build) {
     const std::string file = Resources::displayName(path, "json");
+    if (jsonTooDeep(text)) {
+        log::error("{} load failed: {}: {}", kind, file, jsonTooDeepReason());
+        return nullptr;
+    }
     auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded()) {
         log::error("{} load failed: {}: not JSON", kind, file);

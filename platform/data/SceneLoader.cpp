@@ -1,5 +1,6 @@
 #include "platform/data/SceneLoader.h"
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/data/ComponentRegistry.h"
@@ -264,6 +265,8 @@ LoadResult<ObjectFile> SceneLoader::read(std::string_view path) {
 }
 
 LoadResult<ObjectFile> SceneLoader::parse(std::string_view text, std::string_view fileName) {
+    if (jsonTooDeep(text))
+        return LoadFailure{std::string(fileName) + ": invalid JSON: " + jsonTooDeepReason()};
     json file;
     try {
         file = json::parse(text);

@@ -70,6 +70,7 @@ bool SceneManager::loadScene(std::string_view name) {
     auto loaded = SceneLoader::read("scenes/" + std::string(name));
     if (!loaded) {
         log::error("scene load failed: {}", loaded.error());
+        service<World>().failedSceneLoads.emplace_back(name);
         return false;
     }
     // Held in a shared pointer because a request's build function must be copyable.

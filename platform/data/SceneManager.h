@@ -23,7 +23,8 @@ public:
     // Asks for the scene to replace the active one at the end of this frame. A name outside
     // the build list is refused with an error line, and the current scene stays. The file is
     // read and built here, so one that is missing or fails to load is refused the same way
-    // (its error logged) and the game plays on in the scene it has.
+    // (its error logged, its name kept in the world's `failedSceneLoads`) and the game plays on
+    // in the scene it has.
     static bool loadScene(std::string_view name);
     static bool reloadActiveScene();
     static const std::string& activeSceneName();

@@ -24,6 +24,7 @@ Device::Device(Options o)
 void Device::update() {
     httpClient.poll();
     urlOpener.reap();
+    settingsStore.update();
 }
 
 }  // namespace gs

@@ -48,7 +48,8 @@ public:
     Analytics& analytics() { return analyticsService; }
     LocalNotifications& notifications() { return localNotifications; }
 
-    // Once a frame: advances HTTP transfers (and what waits on them) and reaps URL openers.
+    // Once a frame: advances HTTP transfers (and what waits on them), reaps URL openers and
+    // passes on what the settings store's writer met.
     void update();
 
 private:

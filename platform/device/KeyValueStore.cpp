@@ -19,9 +19,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Long enough to ride out another process's write, short enough that a wedged peer cannot
-// freeze the game for good.
+// Opening (at start, before the first frame) rides out another process's write; a wedged peer
+// cannot hold the start up for good.
 constexpr int busyTimeoutMs = 5000;
+// The writer's wait for a busy file before it looks at what else came in and tries again.
+constexpr int writerBusyTimeoutMs = 1000;
+// After a failure that is not a lock (a full disk, a file made read-only), the writer waits
+// this long before it tries again.
+constexpr std::chrono::milliseconds retryAfter{1000};
+
+bool isBusy(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 bool isNotADatabase(int rc) {
     int primary = rc & 0xff;
@@ -70,8 +80,11 @@ KeyValueStore::KeyValueStore(fs::path file) : path(std::move(file)) {
         moveAside();
         result = open(why);
     }
-    if (result == OpenResult::Opened)
+    if (result == OpenResult::Opened) {
+        // Reads on the game's thread never wait for a busy file: they keep the copy instead.
+        sqlite3_busy_timeout(db, 0);
         return;
+    }
     closeDatabase();
     if (openReadOnly()) {
         log::error(
@@ -93,8 +106,10 @@ bool KeyValueStore::openReadOnly() {
         const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(fileUri(path, query).c_str(), &db, flags, nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(db, busyTimeoutMs);
-            if (prepareStatements() && reload())
+            if (prepareStatements() && reload()) {
+                sqlite3_busy_timeout(db, 0);
                 return true;
+            }
         }
         closeDatabase();
         return false;
@@ -104,22 +119,30 @@ bool KeyValueStore::openReadOnly() {
         return true;
     // A WAL store whose -wal and -shm files are gone (a clean close) holds everything in the
     // main file, but SQLite can read it without making them only when told the file will not
-    // change. Where a -wal is left, that would hide the changes in it, so the store is not
-    // opened at all.
-    if (!fs::exists(withSuffix(path, "-wal"), ec) && attempt("immutable=1"))
+    // change. Where a -wal with frames is left, that would hide the changes in it, so the store
+    // is not opened at all. An empty -wal holds nothing: a full disk leaves one behind when the
+    // attempt to open the store for writing creates it and cannot grow the index beside it.
+    const auto walSize = fs::file_size(withSuffix(path, "-wal"), ec);
+    if ((ec || walSize == 0) && attempt("immutable=1"))
         return true;
     writable = true;
     return false;
 }
 
-bool KeyValueStore::refuseChange(std::string_view what) const {
-    if (writable)
-        return false;
-    log::error("Settings store {} can only be read: {} was not saved", path.string(), what);
-    return true;
-}
-
 KeyValueStore::~KeyValueStore() {
+    if (writer.joinable()) {
+        {
+            std::lock_guard guard(lock);
+            stopping = true;
+        }
+        wake.notify_one();
+        writer.join();
+        if (lostAtClose)
+            log::error("Settings store {} could not save the last changes before closing ({})",
+                       path.string(), failure);
+    }
+    if (pageConnection)
+        sqlite3_close(pageConnection);
     closeDatabase();
 }
 
@@ -162,15 +185,9 @@ KeyValueStore::OpenResult KeyValueStore::open(std::string& why) {
 }
 
 void KeyValueStore::openInMemory() {
+    // The in-memory copy is the whole store then.
     onDisk = false;
-    if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
-        closeDatabase();
-        return;
-    }
-    sqlite3_exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
-                 nullptr, nullptr, nullptr);
-    if (!prepareStatements() || !reload())
-        closeDatabase();
+    cache.clear();
 }
 
 bool KeyValueStore::prepareStatements() {
@@ -178,18 +195,12 @@ bool KeyValueStore::prepareStatements() {
         return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) ==
                SQLITE_OK;
     };
-    return prepare(
-               "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-               &upsert) &&
-           prepare("DELETE FROM prefs WHERE key = ?1", &removeOne) &&
-           prepare("DELETE FROM prefs", &removeAll) &&
-           prepare("SELECT key, value FROM prefs", &selectAll) &&
+    return prepare("SELECT key, value FROM prefs", &selectAll) &&
            prepare("PRAGMA data_version", &dataVersion);
 }
 
 void KeyValueStore::closeDatabase() {
-    for (sqlite3_stmt** stmt : {&upsert, &removeOne, &removeAll, &selectAll, &dataVersion}) {
+    for (sqlite3_stmt** stmt : {&selectAll, &dataVersion}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -220,6 +231,14 @@ void KeyValueStore::moveAside() {
 }
 
 bool KeyValueStore::reload() const {
+    // This run's changes the file may not hold yet, taken before the file is read: one the
+    // writer commits meanwhile is then in the file, in this copy, or in both.
+    Changes overlay = kept;
+    {
+        std::lock_guard guard(lock);
+        overlay.absorb(Changes(inFlight));
+        overlay.absorb(Changes(pending));
+    }
     if (sqlite3_step(dataVersion) != SQLITE_ROW) {
         sqlite3_reset(dataVersion);
         return false;
@@ -251,6 +270,14 @@ bool KeyValueStore::reload() const {
     sqlite3_reset(selectAll);
     if (rc != SQLITE_DONE)
         return false;
+    if (overlay.clearFirst)
+        fresh.clear();
+    for (const auto& [key, value] : overlay.values) {
+        if (!value)
+            fresh.erase(key);
+        else
+            fresh.insert_or_assign(key, *value);
+    }
     cache = std::move(fresh);
     seenVersion = version;
     return true;
@@ -264,8 +291,11 @@ void KeyValueStore::refresh() const {
     }
     std::int64_t version = sqlite3_column_int64(dataVersion, 0);
     sqlite3_reset(dataVersion);
-    if (version != seenVersion && !reload())
+    // A busy file is read on a later call; the copy serves meanwhile.
+    if (version != seenVersion && !reload() && !isBusy(sqlite3_errcode(db)) && !readErrorSaid) {
+        readErrorSaid = true;
         log::error("Settings store {} could not be read: {}", path.string(), sqlite3_errmsg(db));
+    }
 }
 
 const KeyValueStore::Value* KeyValueStore::find(std::string_view key) const {
@@ -291,69 +321,272 @@ bool KeyValueStore::has(std::string_view key) const {
 }
 
 bool KeyValueStore::setInt(std::string_view key, int value) {
-    return set(key, value);
+    return change(key, value);
 }
 
 bool KeyValueStore::setString(std::string_view key, std::string_view value) {
-    return set(key, std::string(value));
-}
-
-bool KeyValueStore::set(std::string_view key, const Value& value) {
-    if (!db || refuseChange("\"" + std::string(key) + "\""))
-        return false;
-    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (const int* i = std::get_if<int>(&value)) {
-        sqlite3_bind_int64(upsert, 2, *i);
-    } else {
-        const auto& s = std::get<std::string>(value);
-        sqlite3_bind_text(upsert, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-    }
-    int rc = sqlite3_step(upsert);
-    sqlite3_reset(upsert);
-    sqlite3_clear_bindings(upsert);
-    if (rc != SQLITE_DONE) {
-        log::error("Settings store could not save \"{}\": {}", key, sqlite3_errmsg(db));
-        return false;
-    }
-    auto it = cache.find(key);
-    if (it == cache.end())
-        cache.emplace(std::string(key), value);
-    else
-        it->second = value;
-    std::visit([&](const auto& v) { trace::record("pref", {{"key", key}, {"value", v}}); }, value);
-    persistStoreSoon();
-    return true;
+    return change(key, std::string(value));
 }
 
 bool KeyValueStore::deleteKey(std::string_view key) {
-    if (!db || refuseChange("deleting \"" + std::string(key) + "\""))
-        return false;
-    sqlite3_bind_text(removeOne, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    int rc = sqlite3_step(removeOne);
-    sqlite3_reset(removeOne);
-    sqlite3_clear_bindings(removeOne);
-    if (rc != SQLITE_DONE) {
-        log::error("Settings store could not delete \"{}\": {}", key, sqlite3_errmsg(db));
-        return false;
-    }
-    if (auto it = cache.find(key); it != cache.end())
-        cache.erase(it);
-    persistStoreSoon();
-    return true;
+    return change(key, std::nullopt);
 }
 
 bool KeyValueStore::deleteAll() {
-    if (!db || refuseChange("clearing every setting"))
-        return false;
-    int rc = sqlite3_step(removeAll);
-    sqlite3_reset(removeAll);
-    if (rc != SQLITE_DONE) {
-        log::error("Settings store could not be cleared: {}", sqlite3_errmsg(db));
+    cache.clear();
+    Changes all;
+    all.clear();
+    return submit(std::move(all));
+}
+
+bool KeyValueStore::change(std::string_view key, std::optional<Value> value) {
+    if (value) {
+        cache.insert_or_assign(std::string(key), *value);
+        std::visit(
+            [&](const auto& v) {
+                trace::record("pref", {{"key", key}, {"value", v}});
+            },
+            *value);
+    } else if (auto it = cache.find(key); it != cache.end()) {
+        cache.erase(it);
+    }
+    Changes one;
+    one.add(key, std::move(value));
+    return submit(std::move(one));
+}
+
+bool KeyValueStore::submit(Changes changes) {
+    if (!onDisk)
+        return true;
+    if (!writable) {
+        kept.absorb(std::move(changes));
+        if (!readOnlySaid) {
+            readOnlySaid = true;
+            log::error("Settings store {} can only be read: changes last for this run only",
+                       path.string());
+        }
         return false;
     }
-    cache.clear();
-    persistStoreSoon();
+#ifdef __EMSCRIPTEN__
+    // The page has no threads to spare, and needs none here: its file is in memory until
+    // persistStoreSoon copies it out, so a commit costs the frame next to nothing.
+    {
+        std::lock_guard guard(lock);
+        pending.absorb(std::move(changes));
+        ++submitted;
+    }
+    writeOnce(pageConnection);
+#else
+    {
+        std::lock_guard guard(lock);
+        pending.absorb(std::move(changes));
+        ++submitted;
+        if (!writer.joinable())
+            writer = std::thread(&KeyValueStore::writerLoop, this);
+    }
+    wake.notify_one();
+#endif
     return true;
+}
+
+KeyValueStore::Commit KeyValueStore::writeOnce(sqlite3*& connection) {
+    std::unique_lock guard(lock);
+    inFlight = std::move(pending);
+    pending = {};
+    const std::uint64_t upTo = submitted;
+    ++started;
+    const auto hook = committedHook;
+    guard.unlock();
+    std::string why;
+    const Commit result = commit(connection, inFlight, why);
+    // Before a flush hears of it, so that what the hook does is part of being written.
+    if (result == Commit::Done) {
+        persistStoreSoon();
+        if (hook)
+            hook();
+    }
+    guard.lock();
+    ++finished;
+    if (result == Commit::Done) {
+        committed = upTo;
+        inFlight = {};
+        state = WriterState::Writing;
+    } else {
+        // Back in front of whatever came in meanwhile, which is newer.
+        inFlight.absorb(std::move(pending));
+        pending = std::move(inFlight);
+        inFlight = {};
+        state = result == Commit::Busy ? WriterState::Locked : WriterState::Failing;
+        failure = why;
+    }
+    progress.notify_all();
+    return result;
+}
+
+void KeyValueStore::writerLoop() {
+    sqlite3* connection = nullptr;
+    std::unique_lock guard(lock);
+    for (;;) {
+        wake.wait(guard, [&] { return stopping || !pending.empty(); });
+        if (pending.empty())
+            break;
+        guard.unlock();
+        const Commit result = writeOnce(connection);
+        guard.lock();
+        if (result == Commit::Done)
+            continue;
+        if (stopping) {
+            lostAtClose = true;
+            break;
+        }
+        // A busy file was already waited for; anything else gets a pause before the next try.
+        if (result == Commit::Failed)
+            wake.wait_for(guard, retryAfter, [&] { return stopping; });
+    }
+    guard.unlock();
+    if (connection)
+        sqlite3_close(connection);
+}
+
+KeyValueStore::Commit KeyValueStore::commit(sqlite3*& connection, const Changes& changes,
+                                            std::string& why) const {
+    if (!connection) {
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+        if (int rc = sqlite3_open_v2(path.c_str(), &connection, flags, nullptr); rc != SQLITE_OK) {
+            why = connection ? sqlite3_errmsg(connection) : sqlite3_errstr(rc);
+            sqlite3_close(connection);
+            connection = nullptr;
+            return isBusy(rc) ? Commit::Busy : Commit::Failed;
+        }
+        sqlite3_busy_timeout(connection, writerBusyTimeoutMs);
+    }
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    auto finish = [&](int rc) {
+        if (rc != SQLITE_OK && rc != SQLITE_DONE)
+            why = sqlite3_errmsg(connection);
+        sqlite3_finalize(upsert);
+        sqlite3_finalize(remove);
+        if (rc == SQLITE_OK || rc == SQLITE_DONE)
+            return Commit::Done;
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+        return isBusy(rc) ? Commit::Busy : Commit::Failed;
+    };
+    auto exec = [&](const char* sql) {
+        return sqlite3_exec(connection, sql, nullptr, nullptr, nullptr);
+    };
+    if (int rc = exec("BEGIN IMMEDIATE"); rc != SQLITE_OK)
+        return finish(rc);
+    if (changes.clearFirst)
+        if (int rc = exec("DELETE FROM prefs"); rc != SQLITE_OK)
+            return finish(rc);
+    if (int rc = sqlite3_prepare_v2(connection,
+                                    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                    -1, &upsert, nullptr);
+        rc != SQLITE_OK)
+        return finish(rc);
+    if (int rc = sqlite3_prepare_v2(connection, "DELETE FROM prefs WHERE key = ?1", -1, &remove,
+                                    nullptr);
+        rc != SQLITE_OK)
+        return finish(rc);
+    for (const auto& [key, value] : changes.values) {
+        sqlite3_stmt* stmt = value ? upsert : remove;
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (value) {
+            if (const int* i = std::get_if<int>(&*value)) {
+                sqlite3_bind_int64(stmt, 2, *i);
+            } else {
+                const auto& text = std::get<std::string>(*value);
+                sqlite3_bind_text(stmt, 2, text.data(), static_cast<int>(text.size()),
+                                  SQLITE_STATIC);
+            }
+        }
+        int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (rc != SQLITE_DONE)
+            return finish(rc);
+    }
+    return finish(exec("COMMIT"));
+}
+
+bool KeyValueStore::flush() {
+    if (!writer.joinable()) {
+        report();
+        std::lock_guard guard(lock);
+        return onDisk && writable && committed == submitted;
+    }
+    std::unique_lock guard(lock);
+    // Done when they are committed, or when an attempt that began after this call (so with
+    // all of them in it) has failed.
+    const std::uint64_t target = submitted, mark = started;
+    progress.wait(guard, [&] { return committed >= target || finished > mark; });
+    const bool done = committed >= target;
+    guard.unlock();
+    report();
+    return done;
+}
+
+void KeyValueStore::update() {
+    report();
+}
+
+void KeyValueStore::report() {
+    WriterState now;
+    std::string why;
+    {
+        std::lock_guard guard(lock);
+        now = state;
+        why = failure;
+    }
+    if (now == said)
+        return;
+    said = now;
+    switch (now) {
+        case WriterState::Locked:
+            log::warn(
+                "Settings store {} is locked by another program; changes are kept and saved "
+                "once it is free",
+                path.string());
+            break;
+        case WriterState::Failing:
+            log::error(
+                "Settings store {} cannot be written ({}); changes are kept and saved once it "
+                "can be",
+                path.string(), why);
+            break;
+        case WriterState::Writing:
+            log::warn("Settings store {} can be written again; the changes kept are saved",
+                      path.string());
+            break;
+    }
+}
+
+void KeyValueStore::setCommittedHook(std::function<void()> hook) {
+    std::lock_guard guard(lock);
+    committedHook = std::move(hook);
+}
+
+void KeyValueStore::Changes::add(std::string_view key, std::optional<Value> value) {
+    if (auto it = values.find(key); it != values.end())
+        it->second = std::move(value);
+    else
+        values.emplace(std::string(key), std::move(value));
+}
+
+void KeyValueStore::Changes::clear() {
+    clearFirst = true;
+    values.clear();
+}
+
+void KeyValueStore::Changes::absorb(Changes&& newer) {
+    if (newer.clearFirst) {
+        *this = std::move(newer);
+        return;
+    }
+    for (auto& [key, value] : newer.values)
+        add(key, std::move(value));
 }
 
 std::map<std::string, KeyValueStore::Value> KeyValueStore::entries() const {

@@ -1,5 +1,6 @@
 #include "platform/device/RemoteSettings.h"
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/device/Files.h"
 #include "platform/device/HttpClient.h"
@@ -16,6 +17,11 @@ RemoteSettings::~RemoteSettings() {
 
 bool RemoteSettings::parse(std::string_view text, std::string_view source,
                            nlohmann::json& out) const {
+    if (jsonTooDeep(text)) {
+        log::error("Remote settings from {} are {}; keeping the defaults", source,
+                   jsonTooDeepReason());
+        return false;
+    }
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (!parsed.is_object()) {
         log::error("Remote settings from {} are not a JSON object; keeping the defaults", source);
@@ -75,8 +81,13 @@ void RemoteSettings::finished(bool updated, bool changed, int status) {
 
 bool RemoteSettings::getBool(std::string_view key, bool defaultValue) const {
     auto it = values.find(key);
-    if (it == values.end() || !it->is_boolean())
+    if (it == values.end())
         return defaultValue;
+    if (!it->is_boolean()) {
+        if (wrongTypeSaid.emplace(key).second)
+            log::warn("Remote setting \"{}\" is not true or false; the default is used", key);
+        return defaultValue;
+    }
     return it->get<bool>();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,9 @@ private:
     HttpClient& http;
     Options options;
     nlohmann::json values = nlohmann::json::object();
+    // Keys already reported as holding something other than a boolean, so a lookup made every
+    // frame says it once.
+    mutable std::set<std::string, std::less<>> wrongTypeSaid;
     bool inFlight = false;
     std::uint64_t request = 0;
     ListenerId nextListener = 1;

@@ -2,6 +2,7 @@
 
 #include "platform/device/Device.h"
 #include "platform/device/KeyValueStore.h"
+#include "tests/support/DeepJson.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,12 @@ TEST(Replay, FilesOfAnotherFormatOrBrokenLinesAreRefusedWithTheirLine) {
          "0\","
          "\"prefs\":{}}\n16667\n16667 down 1\n",
          ":4: down needs X Y"},
+        {"gunsight-replay 1\n{\"game\":\"0.1.0\",\"seed\":1e30,\"scene\":\"GameAir\"}\n",
+         ":2: the seed is not a whole number from 0 to 18446744073709551615"},
+        {"gunsight-replay 1\n{\"game\":\"0.1.0\",\"seed\":-1,\"scene\":\"GameAir\"}\n",
+         ":2: the seed is not a whole number"},
+        {"gunsight-replay 1\n{\"game\":\"0.1.0\",\"prefs\":" + gs::test::deepJson(100000) + "}\n",
+         ":2: the start line is nested deeper than 256 levels"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         // Appended, not "r" + to_string(i): g++ 12 at -O3 warns falsely (-Wrestrict) on a

@@ -7,6 +7,7 @@
 #include "services/PrefKeys.h"
 #include "services/PrefManager.h"
 #include "tests/services/ServicesFixture.h"
+#include "tests/support/DeepJson.h"
 
 #include <filesystem>
 #include <fstream>
@@ -107,8 +108,10 @@ TEST_F(RemoteConfigTest, CacheFileMembersOverTheDefaults) {
 }
 
 TEST_F(RemoteConfigTest, MalformedCacheFileGivesTheDefaultsAndStaysOnDisk) {
-    for (const char* text : {"{\"is_banner_open\": 0", "not json", "[1, 2]", ""}) {
-        SCOPED_TRACE(text);
+    for (const std::string& text :
+         {std::string("{\"is_banner_open\": 0"), std::string("not json"), std::string("[1, 2]"),
+          std::string(), test::deepJson(100000, "is_banner_open")}) {
+        SCOPED_TRACE(text.substr(0, 40));
         writeCache(text);
         RemoteConfig::reset();
         log::Capture log;

@@ -3,6 +3,7 @@
 #include "platform/data/JsonFieldReader.h"
 #include "platform/data/JsonFieldWriter.h"
 #include "platform/data/SceneWriter.h"
+#include "tests/support/DeepJson.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -283,6 +284,9 @@ TEST_F(SceneFileTest, MalformedFilesFailWholeWithOneLine) {
           {"T/A", R"({"objects": [{"id": 1, "name": "A"}, {"id": 2, "name": "B"}]})"}},
          kGunField + "'bullet': resources/T/A.json: a template has one root object, this file "
                      "has 2"},
+        {"nested too deeply",
+         {{"scenes/Case", test::deepJson(100000)}},
+         kFail + "invalid JSON: nested deeper than 256 levels"},
         {"unknown layer",
          {{"scenes/Case", R"({"objects": [{"id": 1, "name": "Gun", "layer": "Sky"}]})"}},
          kFail + "object 'Gun': unknown layer \"Sky\""},

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -63,6 +65,9 @@ protected:
     test::TempFolder folder;
     fs::path file = folder.path() / "prefs.db";
 };
+
+// The store's writer thread at work; these also run under the thread sanitizer.
+class KeyValueStoreWriter : public KeyValueStoreTest {};
 
 TEST_F(KeyValueStoreTest, FreshStoreGivesDefaultsAndKeepsValuesAcrossReopen) {
     {
@@ -121,13 +126,14 @@ TEST_F(KeyValueStoreTest, KeysAndValuesAreDataNeverSql) {
     const std::string value = "v' OR '1'='1\"; DELETE FROM prefs; --";
     EXPECT_TRUE(store.setString(key, value));
     EXPECT_TRUE(store.setInt("other", 1));
+    ASSERT_TRUE(store.flush());
     KeyValueStore reopened(file);
     EXPECT_EQ(reopened.getString(key, ""), value);
     EXPECT_EQ(reopened.getInt("other", 0), 1);
     EXPECT_EQ(reopened.entries().size(), 2u);
 }
 
-TEST_F(KeyValueStoreTest, EverySetThatReturnedSurvivesAKill) {
+TEST_F(KeyValueStoreTest, EveryFlushedSetSurvivesAKill) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t pid = fork();
@@ -139,6 +145,7 @@ TEST_F(KeyValueStoreTest, EverySetThatReturnedSurvivesAKill) {
             ok = store.setInt("int_" + std::to_string(i), i) && ok;
             ok = store.setString("text_" + std::to_string(i), "value " + std::to_string(i)) && ok;
         }
+        ok = store.flush() && ok;
         char done = ok ? 'y' : 'n';
         if (write(ready[1], &done, 1) != 1)
             _exit(2);
@@ -192,6 +199,7 @@ TEST_F(KeyValueStoreTest, ReadsSeeWhatAnotherProcessCommitted) {
     store.setInt("current_level", 1);
     store.setInt("ads_removed", 0);
     EXPECT_EQ(store.getInt("current_level", 0), 1);
+    ASSERT_TRUE(store.flush()) << "ours are in the file before the other process writes";
 
     EXPECT_EQ(runWriter({file.string(), "set-int", "current_level", "6", "delete", "ads_removed",
                          "set-string", "version", "2.0"}),
@@ -277,6 +285,154 @@ TEST_F(KeyValueStoreTest, WalStoreInAReadOnlyFolderIsReadAndRefusesChanges) {
     KeyValueStore reopened(file);
     EXPECT_FALSE(reopened.readOnly());
     EXPECT_EQ(reopened.getInt("current_level"), 7) << "nothing was lost or changed";
+}
+
+TEST_F(KeyValueStoreTest, ReadOnlyStoreKeepsChangesForTheRunAndSaysSoOnce) {
+    {
+        KeyValueStore store(file);
+        ASSERT_TRUE(store.setInt("current_level", 7));
+    }
+    const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(file, readable);
+    fs::permissions(folder.path(), readable | exec);
+    // A won level is read back at once, or every Next would reload the level just won.
+    EXPECT_EQ(runWriter({file.string(), "expect-read-only", "keep-int", "current_level", "8",
+                         "expect-int", "current_level", "8", "keep-int", "current_level", "9",
+                         "expect-int", "current_level", "9", "expect-said-once",
+                         "can only be read: changes last for this run only"},
+                        true),
+              0);
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    KeyValueStore reopened(file);
+    EXPECT_EQ(reopened.getInt("current_level"), 7) << "the file was never changed";
+}
+
+// What a full disk leaves: the attempt to open the store for writing creates an empty -wal
+// beside it, and cannot go further. The saved progress in the file must still be read.
+TEST_F(KeyValueStoreTest, StoreBesideAnEmptyLogThatCannotBeWrittenIsRead) {
+    {
+        KeyValueStore store(file);
+        ASSERT_TRUE(store.setInt("current_level", 5));
+    }
+    ASSERT_FALSE(fs::exists(fs::path(file.string() + "-wal")));
+    writeFile(file.string() + "-wal", "");
+    const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(file, readable);
+    fs::permissions(folder.path(), readable | exec);
+    EXPECT_EQ(
+        runWriter({file.string(), "expect-read-only", "expect-int", "current_level", "5"}, true),
+        0);
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Another program holding the file in an exclusive transaction, as a backup tool or a second
+// game stuck mid-write would.
+class StoreLock {
+public:
+    explicit StoreLock(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~StoreLock() { release(); }
+    void release() {
+        if (!db)
+            return;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+
+private:
+    sqlite3* db = nullptr;
+};
+
+// The writer's attempts while locked fail after its busy wait; this flushes until one lands,
+// a bounded number of times so that a store that never recovers fails the test, not hangs it.
+bool flushUntilWritten(KeyValueStore& store) {
+    for (int i = 0; i < 30; ++i)
+        if (store.flush())
+            return true;
+    return false;
+}
+
+TEST_F(KeyValueStoreWriter, ALockedStoreKeepsTheLatestValuesSaysSoOnceAndSavesThemWhenFree) {
+    std::atomic<int> batches{0};
+    log::Capture capture;
+    KeyValueStore store(file);
+    store.setCommittedHook([&] { ++batches; });
+    ASSERT_TRUE(store.setInt("current_level", 1));
+    ASSERT_TRUE(store.flush());
+    ASSERT_EQ(batches, 1);
+
+    StoreLock lock(file);
+    for (int level = 2; level <= 40; ++level) {
+        EXPECT_TRUE(store.setInt("current_level", level));
+        EXPECT_EQ(store.getInt("current_level"), level) << "what was stored is what is read";
+    }
+    EXPECT_TRUE(store.setString("Localization_lan", "Chinese"));
+    EXPECT_TRUE(store.deleteKey("never_set"));
+    EXPECT_FALSE(store.flush()) << "locked";
+    EXPECT_FALSE(store.flush());
+    store.update();
+    EXPECT_EQ(store.getInt("current_level"), 40);
+    EXPECT_EQ(capture.count("is locked by another program; changes are kept and saved once it "
+                            "is free"),
+              1u);
+    EXPECT_EQ(capture.count("can be written again"), 0u);
+    EXPECT_EQ(batches, 1) << "nothing committed while locked";
+
+    lock.release();
+    ASSERT_TRUE(flushUntilWritten(store));
+    store.update();
+    EXPECT_EQ(capture.count("can be written again; the changes kept are saved"), 1u);
+    EXPECT_EQ(capture.count("is locked by another program"), 1u);
+    EXPECT_EQ(batches, 2) << "every change made while locked went in one batch";
+    KeyValueStore reopened(file);
+    EXPECT_EQ(reopened.getInt("current_level"), 40);
+    EXPECT_EQ(reopened.getString("Localization_lan"), "Chinese");
+}
+
+TEST_F(KeyValueStoreWriter, ChangesFromTheGameAndAnotherProcessMeetInOrder) {
+    KeyValueStore store(file);
+    store.setInt("a", 1);
+    store.setInt("b", 1);
+    store.deleteAll();
+    store.setInt("c", 3);
+    store.setInt("a", 2);
+    store.deleteKey("a");
+    store.setString("d", "x");
+    EXPECT_FALSE(store.has("a"));
+    EXPECT_FALSE(store.has("b"));
+    ASSERT_TRUE(store.flush());
+    // Another process's commit makes the game re-read the file; a change of ours made after it
+    // is not yet in the file, and must not be lost by that re-read.
+    EXPECT_EQ(runWriter({file.string(), "set-int", "e", "5"}), 0);
+    store.setInt("f", 6);
+    EXPECT_EQ(store.getInt("e"), 5);
+    EXPECT_EQ(store.getInt("f"), 6);
+    ASSERT_TRUE(store.flush());
+    KeyValueStore reopened(file);
+    EXPECT_EQ(reopened.entries(), (std::map<std::string, KeyValueStore::Value>{
+                                      {"c", 3}, {"d", std::string("x")}, {"e", 5}, {"f", 6}}));
+}
+
+TEST_F(KeyValueStoreWriter, WhatIsUnwrittenAtCloseIsWrittenThen) {
+    {
+        KeyValueStore store(file);
+        for (int i = 0; i < 100; ++i) {
+            // Appended, not "k" + to_string(i): g++ 12 at -O3 warns falsely (-Wrestrict).
+            std::string key = "k";
+            key += std::to_string(i);
+            store.setInt(key, i);
+        }
+    }
+    KeyValueStore reopened(file);
+    EXPECT_EQ(reopened.entries().size(), 100u);
+    EXPECT_EQ(reopened.getInt("k99"), 99);
 }
 
 TEST_F(KeyValueStoreTest, SetsReachTheTrace) {

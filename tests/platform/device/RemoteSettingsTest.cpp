@@ -5,6 +5,7 @@
 #include "platform/device/HttpClient.h"
 #include "tests/platform/device/LoopbackServer.h"
 #include "tests/platform/device/TempFolder.h"
+#include "tests/support/DeepJson.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,34 @@ TEST_F(RemoteSettingsTest, FileValuesAreUsedAndOnlyBooleansCount) {
     EXPECT_TRUE(settings.getBool("count", true));
     EXPECT_FALSE(settings.getBool("name", false));
     EXPECT_TRUE(settings.getBool("missing", true));
+}
+
+TEST_F(RemoteSettingsTest, AValueOfTheWrongTypeIsSaidOncePerKey) {
+    files.writeText("remote_settings.json", R"({"ads": "no", "banner": 1, "fine": true})");
+    log::Capture capture;
+    auto settings = make();
+    settings.start();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(settings.getBool("ads", true));
+        EXPECT_FALSE(settings.getBool("banner", false));
+        EXPECT_TRUE(settings.getBool("fine", false));
+    }
+    EXPECT_EQ(capture.count("Remote setting \"ads\" is not true or false; the default is used"),
+              1u);
+    EXPECT_EQ(capture.count("Remote setting \"banner\" is not true or false; the default is used"),
+              1u);
+    EXPECT_EQ(capture.count("Remote setting \"fine\""), 0u);
+}
+
+TEST_F(RemoteSettingsTest, FileNestedTooDeeplyLogsAndGivesDefaults) {
+    files.writeText("remote_settings.json", "{\"ads\": false, \"x\": " + test::deepJson(300) + "}");
+    log::Capture capture;
+    auto settings = make();
+    settings.start();
+    EXPECT_TRUE(settings.getBool("ads", true));
+    EXPECT_EQ(capture.count("Remote settings from remote_settings.json are nested deeper than 256 "
+                            "levels; keeping the defaults"),
+              1u);
 }
 
 TEST_F(RemoteSettingsTest, MalformedFileLogsAndGivesDefaults) {
@@ -138,6 +167,10 @@ TEST_F(RemoteSettingsTest, FailedOrMalformedAnswerKeepsWhatWasThere) {
     const Case cases[] = {
         {"404", 404, "{\"ads\": true}", "Remote settings could not be fetched from"},
         {"malformed", 200, "<html>oops</html>", "are not a JSON object; keeping the defaults"},
+        // Under the size cap, and once deep enough to run the stack out when compared with
+        // the file's values and written over it.
+        {"nested 100,000 deep", 200, test::deepJson(100000),
+         "are nested deeper than 256 levels; keeping the defaults"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
