@@ -197,7 +197,7 @@ TEST(Replay, TheDataFolderKeepsTheNewestReplaysTheSettingAsksFor) {
         << readFile(dir / "replay.log");
 
     gs::KeyValueStore(dir / gs::Device::storeFile).setInt("replays_kept", 0);
-    ASSERT_EQ(playShort(), 0);
+    ASSERT_EQ(playShort(), 0) << readFile(dir / "out.log");
     EXPECT_EQ(replays(), kept) << "0 records nothing and deletes nothing";
 }
 
